@@ -1,0 +1,44 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/config.hpp"
+#include "shell/ipc.hpp"
+#include "shell/result.hpp"
+
+namespace shell {
+
+// What the shell offers its plugins. Call it on the main thread unless a member says otherwise.
+class plugin_host : public event_emitter {
+public:
+    virtual const app_handle& app() const = 0;
+    virtual const app_context& context() const = 0;
+    // Runs `fn` on the main thread; callable from any thread.
+    virtual void post_to_main(std::function<void()> fn) = 0;
+    // Runs `fn` on the plugins' worker thread, in order; for file and network work.
+    virtual void run_on_worker(std::function<void()> fn) = 0;
+    // The native window of that label (a GtkWindow* inside shell/), or nullptr.
+    virtual void* native_window(std::string_view label) = 0;
+    virtual const std::filesystem::path& executable_path() const = 0;
+    virtual const std::vector<std::string>& arguments() const = 0;
+};
+
+// A module of commands the page reaches as "plugin:<name>|<command>".
+class plugin {
+public:
+    virtual ~plugin() = default;
+    virtual std::string_view name() const = 0;
+    virtual result<void> init(plugin_host& /*host*/, const nlohmann::json& /*settings*/) { return {}; }
+    // Main thread. `reply` must be called exactly once (from any thread), unless the call never settles.
+    virtual void invoke(std::string_view command, invoke_call call, reply_fn reply) = 0;
+    // Script run in the app's pages once the document is interactive; empty for none.
+    virtual std::string start_script() const { return {}; }
+};
+
+}  // namespace shell
