@@ -1,0 +1,37 @@
+// Page side of the shell: the command call and asset URLs.
+
+export interface ShellBridge {
+  invoke(name: string, args?: unknown): Promise<unknown>;
+  listen(event: string, handler: (e: ShellEvent<unknown>) => void): number;
+  unlisten(id: number): void;
+}
+
+export interface ShellEvent<T> {
+  event: string;
+  id: number;
+  payload: T;
+}
+
+/** The bridge object the shell puts on the window of the app's own pages; undefined elsewhere. */
+export function shellBridge(): ShellBridge | undefined {
+  return (globalThis as Record<symbol, unknown>)[Symbol.for('shell.bridge')] as ShellBridge | undefined;
+}
+
+export function isShell(): boolean {
+  return shellBridge() !== undefined;
+}
+
+/**
+ * Calls a command of the program or a plugin ("plugin:<module>|<command>"). Arguments are one object;
+ * typed arrays inside it travel as raw bytes. Rejects with a plain string.
+ */
+export async function invoke<T = unknown>(name: string, args?: Record<string, unknown> | Uint8Array): Promise<T> {
+  const bridge = shellBridge();
+  if (!bridge) throw 'not running inside the shell';
+  return (await bridge.invoke(name, args)) as T;
+}
+
+/** The asset URL of a local file: asset://localhost/ and the percent-encoded absolute path. */
+export function convertFileSrc(path: string, protocol = 'asset'): string {
+  return `${protocol}://localhost/${encodeURIComponent(path)}`;
+}
