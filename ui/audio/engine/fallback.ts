@@ -1,0 +1,79 @@
+// A pad whose audio cannot be decoded plays through a media element, outside the mixer.
+import { convertFileSrc, isShell } from '@shell/core';
+import type { VoiceSettings } from './settings';
+
+const UNCHANGED_PREFIXES = ['http', 'blob:', 'asset:'];
+
+/** One media-element voice; `stop` may come before its address is ready, and then it never plays. */
+export class FallbackVoice {
+  private objectUrl: string | undefined;
+  private stopped = false;
+
+  constructor(
+    readonly element: HTMLAudioElement,
+    private readonly onEnded: () => void,
+  ) {
+    element.addEventListener('ended', () => {
+      if (this.stopped) return;
+      this.stopped = true;
+      this.releaseUrl();
+      this.onEnded();
+    });
+  }
+
+  /** Resolves the address (a data URL goes through a blob), then loads and plays unless stopped meanwhile. */
+  start(source: string): void {
+    if (source.startsWith('data:')) {
+      fetch(source)
+        .then((r) => r.blob())
+        .then((blob) => {
+          if (this.stopped) return;
+          this.objectUrl = URL.createObjectURL(blob);
+          this.play(this.objectUrl);
+        })
+        .catch(() => this.play(source));
+      return;
+    }
+    if (isShell() && !UNCHANGED_PREFIXES.some((p) => source.startsWith(p))) {
+      this.play(convertFileSrc(source));
+      return;
+    }
+    this.play(source);
+  }
+
+  stop(): void {
+    if (this.stopped) return;
+    this.stopped = true;
+    const el = this.element;
+    el.pause();
+    if (el.hasAttribute('src')) {
+      el.removeAttribute('src');
+      el.load();
+    }
+    this.releaseUrl();
+  }
+
+  private play(url: string): void {
+    if (this.stopped) return;
+    const el = this.element;
+    el.src = url;
+    el.load();
+    // An element that cannot play stays silent; its voice keeps showing until stopped.
+    const played = el.play() as Promise<void> | undefined;
+    played?.catch(() => undefined);
+  }
+
+  private releaseUrl(): void {
+    if (this.objectUrl) URL.revokeObjectURL(this.objectUrl);
+    this.objectUrl = undefined;
+  }
+}
+
+export function createFallbackElement(s: VoiceSettings, loop: boolean): HTMLAudioElement {
+  const el = new Audio();
+  el.crossOrigin = 'anonymous';
+  el.volume = s.volume;
+  el.playbackRate = s.pitch;
+  el.loop = loop;
+  return el;
+}
