@@ -1,0 +1,31 @@
+// Stand-in for the music deck: holds the effect-unit values and vinyl times that the settings store and
+// the application root hand it, and plays nothing.
+
+export type EffectType = 'none' | 'echo' | 'echo-out' | 'reverb' | 'flanger';
+
+export class MusicPlayer {
+  vinylStartTime = 0.5;
+  vinylStopTime = 0.8;
+  effectType: EffectType = 'echo';
+  effectEnabled = false;
+  effectDepth = 0.5;
+  effectBeat = 0.5;
+
+  setEffectType(type: EffectType): void {
+    this.effectType = type;
+  }
+
+  setEffectEnabled(enabled: boolean): void {
+    this.effectEnabled = enabled;
+  }
+
+  setEffectDepth(depth: number): void {
+    this.effectDepth = Math.min(1, Math.max(0, depth));
+  }
+
+  setEffectBeat(beats: number): void {
+    this.effectBeat = beats;
+  }
+}
+
+export const musicPlayer = new MusicPlayer();

@@ -1,0 +1,106 @@
+import { create } from 'zustand';
+import { persist } from 'zustand/middleware';
+import { isNumber, isOptionalString, isString, listOf, notRestored, persisted, recordOf } from './persist';
+import { randomId } from './randomId';
+
+export type MidiKind = 'note' | 'cc';
+
+export interface MidiBinding {
+  id: string;
+  deviceName: string;
+  kind: MidiKind;
+  number: number;
+  channel: number;
+  action: string;
+}
+
+export interface MidiPreset {
+  id: string;
+  name: string;
+  bindings: MidiBinding[];
+}
+
+export interface MidiEvent {
+  kind: MidiKind;
+  number: number;
+  channel: number;
+  value: number;
+  device: string;
+}
+
+export interface MidiState {
+  bindings: MidiBinding[];
+  presets: MidiPreset[];
+  enabled: boolean;
+  learnTarget: string | null;
+  lastEvent: MidiEvent | null;
+  setBinding: (binding: Omit<MidiBinding, 'id'> & { id?: string }) => void;
+  setAllBindings: (bindings: MidiBinding[]) => void;
+  removeBinding: (id: string) => void;
+  savePreset: (name: string) => void;
+  loadPreset: (id: string) => void;
+  deletePreset: (id: string) => void;
+  setLearnTarget: (action: string | null) => void;
+  setEnabled: (enabled: boolean) => void;
+  setLastEvent: (event: MidiEvent | null) => void;
+}
+
+const sameControl = (a: Omit<MidiBinding, 'id'>, b: Omit<MidiBinding, 'id'>) =>
+  a.deviceName === b.deviceName && a.kind === b.kind && a.number === b.number && a.channel === b.channel;
+
+/** Binds one control to one action: the control's and the action's earlier bindings both go. */
+export function bindControl(
+  bindings: readonly MidiBinding[],
+  binding: Omit<MidiBinding, 'id'>,
+): MidiBinding[] {
+  const { deviceName, kind, number, channel, action } = binding;
+  const kept = bindings.filter((b) => !sameControl(b, binding) && b.action !== action);
+  return [...kept, { id: randomId(), deviceName, kind, number, channel, action }];
+}
+
+// Imported preset files may carry bindings without ids, so an id is optional here.
+export const isMidiBinding = recordOf({
+  id: isOptionalString,
+  deviceName: isString,
+  kind: isString,
+  number: isNumber,
+  channel: isNumber,
+  action: isString,
+});
+
+export const isMidiPreset = recordOf({ id: isString, name: isString, bindings: listOf(isMidiBinding) });
+
+export const useMidi = create<MidiState>()(
+  persist(
+    (set) => ({
+      bindings: [],
+      presets: [],
+      enabled: true,
+      learnTarget: null,
+      lastEvent: null,
+      setBinding: (binding) => set((s) => ({ bindings: bindControl(s.bindings, binding) })),
+      setAllBindings: (bindings) => set({ bindings: [...bindings] }),
+      removeBinding: (id) => set((s) => ({ bindings: s.bindings.filter((b) => b.id !== id) })),
+      savePreset: (name) =>
+        set((s) => ({ presets: [...s.presets, { id: randomId(), name, bindings: [...s.bindings] }] })),
+      loadPreset: (id) =>
+        set((s) => {
+          const preset = s.presets.find((p) => p.id === id);
+          return preset ? { bindings: [...preset.bindings] } : {};
+        }),
+      deletePreset: (id) => set((s) => ({ presets: s.presets.filter((p) => p.id !== id) })),
+      setLearnTarget: (learnTarget) => set({ learnTarget }),
+      setEnabled: (enabled) => set({ enabled }),
+      setLastEvent: (lastEvent) => set({ lastEvent }),
+    }),
+    persisted<MidiState, Pick<MidiState, 'bindings' | 'enabled' | 'presets'>>('halvix-midi-v2', {
+      partialize: ({ bindings, enabled, presets }) => ({ bindings, enabled, presets }),
+      checks: {
+        bindings: listOf(isMidiBinding),
+        presets: listOf(isMidiPreset),
+        learnTarget: notRestored,
+        lastEvent: notRestored,
+      },
+    }),
+  ),
+);

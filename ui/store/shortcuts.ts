@@ -1,0 +1,77 @@
+import { create } from 'zustand';
+import { persist } from 'zustand/middleware';
+import { isOptionalString, isString, listOf, persisted, recordOf } from './persist';
+
+export interface KeyBinding {
+  id: string;
+  action: string;
+  /** A keyboard event's `key`, compared exactly; empty when another binding took it. */
+  key: string;
+  label?: string;
+}
+
+const binding = (action: string, key: string, label: string): KeyBinding =>
+  Object.freeze({ id: action, action, key, label });
+
+export const DEFAULT_SHORTCUTS: readonly KeyBinding[] = Object.freeze([
+  binding('play_pause', ' ', 'Play / Pause'),
+  binding('stop', 'Escape', 'Stop'),
+  binding('next', 'n', 'Next Track'),
+  binding('prev', 'p', 'Previous Track'),
+  binding('stop_all', 'Delete', 'Stop All'),
+  binding('fade_out', 'f', 'Fade Out'),
+  binding('loop_toggle', 'l', 'Loop'),
+  binding('shuffle_toggle', 's', 'Shuffle'),
+  binding('repeat_toggle', 'r', 'Repeat'),
+  binding('music_vol_up', ']', 'Volume Up'),
+  binding('music_vol_down', '[', 'Volume Down'),
+  binding('music_mute', 'm', 'Mute'),
+  binding('bank_next', 'ArrowRight', 'Next Bank'),
+  binding('bank_prev', 'ArrowLeft', 'Previous Bank'),
+]);
+
+export interface ShortcutsState {
+  bindings: KeyBinding[];
+  learnTarget: string | null;
+  setBinding: (action: string, key: string, label?: string) => void;
+  removeBinding: (action: string) => void;
+  setLearnTarget: (action: string | null) => void;
+  resetDefaults: () => void;
+}
+
+/** Binds `key` to `action`; whatever held the key before is left without one. */
+export function bindKey(
+  bindings: readonly KeyBinding[],
+  action: string,
+  key: string,
+  label?: string,
+): KeyBinding[] {
+  const freed = bindings.map((b) => (b.key === key && b.action !== action ? { ...b, key: '' } : b));
+  if (!freed.some((b) => b.action === action)) {
+    return [...freed, label === undefined ? { id: action, action, key } : { id: action, action, key, label }];
+  }
+  return freed.map((b) =>
+    b.action !== action ? b : label === undefined ? { ...b, key } : { ...b, key, label },
+  );
+}
+
+export const isKeyBinding = recordOf({
+  id: isString,
+  action: isString,
+  key: isString,
+  label: isOptionalString,
+});
+
+export const useShortcuts = create<ShortcutsState>()(
+  persist(
+    (set) => ({
+      bindings: [...DEFAULT_SHORTCUTS],
+      learnTarget: null,
+      setBinding: (action, key, label) => set((s) => ({ bindings: bindKey(s.bindings, action, key, label) })),
+      removeBinding: (action) => set((s) => ({ bindings: s.bindings.filter((b) => b.action !== action) })),
+      setLearnTarget: (learnTarget) => set({ learnTarget }),
+      resetDefaults: () => set({ bindings: [...DEFAULT_SHORTCUTS] }),
+    }),
+    persisted<ShortcutsState>('halvix-shortcuts-v2', { checks: { bindings: listOf(isKeyBinding) } }),
+  ),
+);
