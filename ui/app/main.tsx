@@ -1,6 +1,9 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
+import { resetStorageOnce } from '../store/reset';
+
+resetStorageOnce();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
