@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs every test layer and ends with one line: "N passed, N failed".
+#   native unit tests (ctest), interface unit tests (Vitest), page tests (Playwright on Chromium),
+#   and end-to-end tests of the real program (WebKitWebDriver under Xvfb).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+report=$(mktemp -d)
+trap 'rm -rf "$report"' EXIT
+
+passed=0
+failed=0
+add() { passed=$((passed + $1)); failed=$((failed + $2)); }
+
+echo "== native unit tests (ctest)"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$report/ctest.txt"
+line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$report/ctest.txt" | tail -1)
+if [ -n "$line" ]; then
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  add $((total - bad)) "$bad"
+else
+  grep -q 'No tests were found' "$report/ctest.txt" || add 0 1
+fi
+
+echo "== interface unit tests (vitest)"
+(cd ui && npx vitest run --reporter=default --reporter=json --outputFile="$report/vitest.json") 2>&1 | tail -n 40
+if [ -f "$report/vitest.json" ]; then
+  read -r p f < <(node -e 'const r=require(process.argv[1]);console.log(r.numPassedTests, r.numFailedTests + (r.numFailedTestSuites||0))' "$report/vitest.json")
+  add "$p" "$f"
+else
+  add 0 1
+fi
+
+node_layer() {
+  local name=$1 dir=$2
+  [ -d "$dir" ] || return 0
+  local files
+  files=$(find "$dir" -name '*.test.mjs' | sort)
+  [ -n "$files" ] || return 0
+  echo "== $name"
+  # shellcheck disable=SC2086
+  node --test --test-concurrency=1 --test-timeout=180000 $files 2>&1 | tee "$report/$name.txt" | grep -vE '^\s+(duration_ms|\.\.\.|---)' | tail -n 60
+  local p f
+  p=$(grep -E '^# pass [0-9]+' "$report/$name.txt" | tail -1 | awk '{print $3}')
+  f=$(grep -E '^# fail [0-9]+' "$report/$name.txt" | tail -1 | awk '{print $3}')
+  add "${p:-0}" "${f:-1}"
+}
+
+node_layer page-tests tests/e2e/page
+node_layer app-tests tests/e2e/app
+
+echo
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

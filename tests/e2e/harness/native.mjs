@@ -1,0 +1,353 @@
+// End-to-end harness for the real program: a private X server, D-Bus session and PulseAudio null sink,
+// and WebKitWebDriver driving build/halvix started with --automation against a fresh profile.
+//
+//   const desktop = await startDesktop({ windowManager: true });
+//   const app = await launchApp(desktop);
+//   await app.run(() => document.title);          // runs in the page, awaits promises
+//   await app.exitStatus();                       // after the program ended
+//   await app.quit(); await desktop.stop();
+//
+// Every process started here is ended by stop()/quit(), and on process exit.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, chmodSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+const execFileP = promisify(execFile);
+export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+export const appBinary = process.env.HALVIX_BINARY || join(repoRoot, 'build/halvix');
+
+const live = new Set();
+function track(child) {
+  live.add(child);
+  child.on('exit', () => live.delete(child));
+  return child;
+}
+process.on('exit', () => {
+  for (const c of live) {
+    try {
+      process.kill(-c.pid, 'SIGKILL');
+    } catch {
+      try {
+        c.kill('SIGKILL');
+      } catch {
+        /* gone */
+      }
+    }
+  }
+});
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function waitFor(fn, { timeout = 10000, interval = 50, what = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    try {
+      const v = await fn();
+      if (v) return v;
+    } catch (e) {
+      last = e;
+    }
+    await sleep(interval);
+  }
+  throw new Error(`timed out waiting for ${what}${last ? ': ' + last.message : ''}`);
+}
+
+export function freePort() {
+  return new Promise((res, rej) => {
+    const s = createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => res(port));
+    });
+    s.on('error', rej);
+  });
+}
+
+function startProcess(cmd, args, opts = {}) {
+  const child = spawn(cmd, args, { detached: true, stdio: opts.stdio || ['ignore', 'pipe', 'pipe'], env: opts.env });
+  track(child);
+  child.output = '';
+  child.stdout?.on('data', (d) => (child.output += d));
+  child.stderr?.on('data', (d) => (child.output += d));
+  return child;
+}
+
+async function killGroup(child, signal = 'SIGTERM') {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  const gone = new Promise((r) => child.once('exit', r));
+  try {
+    process.kill(-child.pid, signal);
+  } catch {
+    return;
+  }
+  await Promise.race([gone, sleep(2000)]);
+  if (child.exitCode === null && child.signalCode === null) {
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch {
+      /* gone */
+    }
+  }
+}
+
+/** A private desktop: X server, D-Bus session bus, PulseAudio with the null sink "out", optionally openbox. */
+export async function startDesktop({ windowManager = false, screen = '1920x1080x24' } = {}) {
+  const root = mkdtempSync(join(tmpdir(), 'halvix-desk-'));
+  const runtime = join(root, 'run');
+  mkdirSync(runtime, { mode: 0o700 });
+  const children = [];
+
+  const xvfb = startProcess('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
+  children.push(xvfb);
+  const displayNumber = await new Promise((res, rej) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (d) => {
+      text += d;
+      if (text.includes('\n')) res(text.trim());
+    });
+    xvfb.on('exit', (code) => rej(new Error('Xvfb ended: ' + code + ' ' + xvfb.output)));
+  });
+  const env = {
+    ...process.env,
+    DISPLAY: ':' + displayNumber,
+    XDG_RUNTIME_DIR: runtime,
+    GDK_BACKEND: 'x11',
+    NO_AT_BRIDGE: '1',
+  };
+  delete env.WAYLAND_DISPLAY;
+
+  const dbus = startProcess('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], { env });
+  children.push(dbus);
+  env.DBUS_SESSION_BUS_ADDRESS = await waitFor(() => dbus.output.split('\n')[0].trim(), { what: 'dbus address' });
+
+  // PulseAudio daemonises itself; it is ended with --kill under the same runtime folder.
+  await execFileP(
+    'pulseaudio',
+    [
+      '-D',
+      '--exit-idle-time=-1',
+      '-n',
+      '--load=module-native-protocol-unix',
+      '--load=module-null-sink sink_name=out',
+      '--load=module-always-sink',
+    ],
+    { env },
+  );
+  await waitFor(async () => (await execFileP('pactl', ['info'], { env })).stdout.includes('Default Sink'), {
+    what: 'pulseaudio',
+  });
+  await execFileP('pactl', ['set-default-sink', 'out'], { env }).catch(() => {});
+
+  if (windowManager) {
+    const wm = startProcess('openbox', ['--sm-disable'], { env });
+    children.push(wm);
+    await waitFor(
+      async () => (await execFileP('wmctrl', ['-m'], { env }).catch(() => ({ stdout: '' }))).stdout.includes('Name'),
+      { what: 'window manager' },
+    );
+  }
+
+  return {
+    env,
+    root,
+    display: env.DISPLAY,
+    /** Runs a command on this desktop and answers its stdout. */
+    async exec(cmd, args = []) {
+      return (await execFileP(cmd, args, { env })).stdout;
+    },
+    /** Records the null sink for `ms` milliseconds; answers {rms, seconds} from sox. */
+    async captureSound(ms) {
+      const file = join(root, `capture-${Date.now()}.wav`);
+      const rec = startProcess('parec', ['-d', 'out.monitor', '--file-format=wav', file], { env });
+      await sleep(ms);
+      await killGroup(rec, 'SIGINT');
+      return soundStats(file);
+    },
+    async stop() {
+      await execFileP('pulseaudio', ['--kill'], { env }).catch(() => {});
+      for (const c of children.reverse()) await killGroup(c);
+      rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function soundStats(file) {
+  const { stderr } = await execFileP('sox', [file, '-n', 'stat']).catch((e) => ({ stderr: e.stderr || '' }));
+  const num = (label) => {
+    const m = stderr.match(new RegExp(label + '\\s*:?\\s*([-0-9.e]+)'));
+    return m ? Number(m[1]) : NaN;
+  };
+  return { rms: num('RMS\\s+amplitude'), seconds: num('Length \\(seconds\\)'), maximum: num('Maximum amplitude') };
+}
+
+/** A fresh profile: HOME and the XDG folders in a new temporary folder. */
+export function freshProfile() {
+  const home = mkdtempSync(join(tmpdir(), 'halvix-home-'));
+  const profile = {
+    home,
+    dataHome: join(home, '.local/share'),
+    configHome: join(home, '.config'),
+    cacheHome: join(home, '.cache'),
+  };
+  for (const d of [profile.dataHome, profile.configHome, profile.cacheHome]) mkdirSync(d, { recursive: true });
+  profile.dataDir = join(profile.dataHome, 'com.corvane.halvix');
+  profile.configDir = join(profile.configHome, 'com.corvane.halvix');
+  profile.remove = () => rmSync(home, { recursive: true, force: true });
+  return profile;
+}
+
+async function webdriver(port, method, path, body) {
+  const res = await fetch(`http://127.0.0.1:${port}${path}`, {
+    method,
+    headers: { 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const json = await res.json().catch(() => ({}));
+  if (!res.ok) throw new Error(`WebDriver ${method} ${path}: ${res.status} ${JSON.stringify(json.value ?? json)}`);
+  return json.value;
+}
+
+/**
+ * Starts the program on `desktop` under WebKitWebDriver. Options: profile (default fresh), args (extra
+ * program arguments), env (extra environment), binary, cwd.
+ */
+export async function launchApp(desktop, options = {}) {
+  const profile = options.profile || freshProfile();
+  const binary = options.binary || appBinary;
+  const wrapDir = mkdtempSync(join(tmpdir(), 'halvix-run-'));
+  const statusFile = join(wrapDir, 'status');
+  const pidFile = join(wrapDir, 'pid');
+  const logFile = join(wrapDir, 'log');
+  // WebKitWebDriver starts the program; this wrapper keeps its pid and exit status for the test.
+  const wrapper = join(wrapDir, 'launch');
+  writeFileSync(
+    wrapper,
+    `#!/bin/sh\ncd "$HALVIX_CWD"\n"$HALVIX_REAL_BINARY" "$@" >>"${logFile}" 2>&1 &\nchild=$!\necho $child > "${pidFile}"\n` +
+      `trap 'kill -TERM $child 2>/dev/null' TERM INT\nwait $child\necho $? > "${statusFile}"\n`,
+  );
+  chmodSync(wrapper, 0o755);
+  const env = {
+    ...desktop.env,
+    HOME: profile.home,
+    XDG_DATA_HOME: profile.dataHome,
+    XDG_CONFIG_HOME: profile.configHome,
+    XDG_CACHE_HOME: profile.cacheHome,
+    HALVIX_REAL_BINARY: binary,
+    HALVIX_CWD: options.cwd || profile.home,
+    ...(options.env || {}),
+  };
+  const port = await freePort();
+  const driver = startProcess('WebKitWebDriver', [`--port=${port}`], { env });
+  await waitFor(() => webdriver(port, 'GET', '/status').then((v) => v.ready), { what: 'WebKitWebDriver' });
+  const session = await webdriver(port, 'POST', '/session', {
+    capabilities: {
+      alwaysMatch: {
+        'webkitgtk:browserOptions': { binary: wrapper, args: ['--automation', ...(options.args || [])] },
+      },
+    },
+  });
+  const sid = session.sessionId;
+  const call = (method, path, body) => webdriver(port, method, `/session/${sid}${path}`, body);
+
+  const app = {
+    profile,
+    env,
+    get pid() {
+      return existsSync(pidFile) ? Number(readFileSync(pidFile, 'utf8')) : undefined;
+    },
+    log: () => (existsSync(logFile) ? readFileSync(logFile, 'utf8') : ''),
+    /** The page document's title, as WebDriver reads it. */
+    title: () => call('GET', '/title'),
+    /** The native window's title, as the X server has it. */
+    async windowTitle() {
+      return (await desktop.exec('xdotool', ['getwindowname', await app.windowId()])).trim();
+    },
+    /**
+     * Runs `fn` (a function or its source) in the page with `args`; awaits a returned promise. A rejection
+     * or throw in the page becomes an Error here whose `reason` is the page's value.
+     */
+    async run(fn, ...args) {
+      const src = typeof fn === 'function' ? fn.toString() : fn;
+      const script =
+        `const done = arguments[arguments.length - 1]; const args = Array.from(arguments).slice(0, -1);` +
+        `Promise.resolve().then(() => (${src})(...args)).then(` +
+        `(v) => done({ ok: true, v: v instanceof Uint8Array ? { __u8: Array.from(v) } : v }),` +
+        `(e) => done({ ok: false, e: typeof e === 'string' ? e : String(e && e.message || e) }));`;
+      const r = await call('POST', '/execute/async', { script, args });
+      if (!r.ok) {
+        const err = new Error(r.e);
+        err.reason = r.e;
+        throw err;
+      }
+      return r.v && r.v.__u8 ? Uint8Array.from(r.v.__u8) : r.v;
+    },
+    /** Waits until the page's root has rendered. */
+    async ready(timeout = 15000) {
+      await waitFor(() => app.run(() => document.readyState === 'complete' && !!document.querySelector('#root > *')), {
+        timeout,
+        what: 'the page to render',
+      });
+    },
+    /** Sends keys to the window through the X server (so the GTK accelerators see them). */
+    async key(...keys) {
+      const wid = await app.windowId();
+      await desktop.exec('xdotool', ['windowactivate', '--sync', wid]).catch(() => {});
+      await desktop.exec('xdotool', ['windowfocus', '--sync', wid]).catch(() => {});
+      await desktop.exec('xdotool', ['key', '--clearmodifiers', ...keys]);
+    },
+    /** The X window id of the program's window. */
+    async windowId() {
+      return waitFor(
+        async () => {
+          const out = await desktop.exec('xdotool', ['search', '--onlyvisible', '--pid', String(app.pid)]).catch(() => '');
+          const ids = out.trim().split('\n').filter(Boolean);
+          for (const id of ids) {
+            const name = await desktop.exec('xdotool', ['getwindowname', id]).catch(() => '');
+            if (name.trim()) return id;
+          }
+          return ids[ids.length - 1];
+        },
+        { what: 'the window' },
+      );
+    },
+    /** Resolves with the program's exit status once it has ended. */
+    async exitStatus(timeout = 10000) {
+      const text = await waitFor(() => existsSync(statusFile) && readFileSync(statusFile, 'utf8').trim(), {
+        timeout,
+        what: 'the program to exit',
+      });
+      return Number(text);
+    },
+    running: () => !existsSync(statusFile),
+    /** Ends the session and the program, and stops the driver. The profile stays unless `removeProfile`. */
+    async quit({ removeProfile = false } = {}) {
+      await call('DELETE', '').catch(() => {});
+      const pid = app.pid;
+      if (pid && !existsSync(statusFile)) {
+        try {
+          process.kill(pid, 'SIGTERM');
+        } catch {
+          /* gone */
+        }
+        await waitFor(() => existsSync(statusFile), { timeout: 3000 }).catch(() => {
+          try {
+            process.kill(pid, 'SIGKILL');
+          } catch {
+            /* gone */
+          }
+        });
+      }
+      await killGroup(driver);
+      rmSync(wrapDir, { recursive: true, force: true });
+      if (removeProfile) profile.remove();
+    },
+  };
+  return app;
+}
