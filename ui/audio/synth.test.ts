@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 
 type Synth = typeof import('./synth');
 
@@ -13,9 +13,9 @@ function fakeBuffer(...channels: number[][]): FakeBuffer {
 }
 
 // What each test can steer: how the fake context decodes, how fetch and the shell answer.
-let decode: ReturnType<typeof vi.fn>;
-let fetchMock: ReturnType<typeof vi.fn>;
-let invokeMock: ReturnType<typeof vi.fn>;
+let decode: Mock<(bytes: ArrayBuffer) => Promise<FakeBuffer>>;
+let fetchMock: Mock<(url: string) => Promise<unknown>>;
+let invokeMock: Mock<(name: string, args?: unknown) => Promise<unknown>>;
 let contexts: FakeContext[];
 
 class FakeContext {

@@ -1,0 +1,15 @@
+// Test entry: the audio core as one script, so browser and app tests can drive it from outside.
+import { DEFAULT_PAD_SETTINGS, REVERB_RETURN_GAIN, SoundEngine } from '../audio/engine';
+import { createFallbackElement } from '../audio/engine/fallback';
+import { getAudioContext, loadAudioBuffer } from '../audio/synth';
+
+const lab = {
+  SoundEngine,
+  createFallbackElement,
+  DEFAULT_PAD_SETTINGS,
+  REVERB_RETURN_GAIN,
+  getAudioContext,
+  loadAudioBuffer,
+};
+
+(globalThis as unknown as { audioLab: typeof lab }).audioLab = lab;
