@@ -2,6 +2,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import { resetStorageOnce } from '../store/reset';
+import '../styles/index.css';
 
 resetStorageOnce();
 
