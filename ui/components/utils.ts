@@ -1,0 +1,40 @@
+/** Joins the truthy class entries with single spaces; nothing is merged or de-duplicated. */
+export function classNames(...entries: unknown[]): string {
+  return entries.filter(Boolean).join(' ');
+}
+
+const pad = (n: number, width: number) => String(n).padStart(width, '0');
+
+/**
+ * Seconds as "m:ss", or as "mm:ss.mmm" when `precise`. Every part is cut off, never rounded, so the
+ * display never runs ahead of the time. Invalid or negative times show as zero.
+ */
+export function formatTime(seconds: number, precise = false): string {
+  if (typeof seconds !== 'number' || !Number.isFinite(seconds) || seconds < 0) {
+    return precise ? '00:00.000' : '0:00';
+  }
+  const minutes = Math.floor(seconds / 60);
+  const whole = Math.floor(seconds % 60);
+  if (!precise) return `${minutes}:${pad(whole, 2)}`;
+  const millis = Math.floor((seconds - Math.floor(seconds)) * 1000);
+  return `${pad(minutes, 2)}:${pad(whole, 2)}.${pad(millis, 3)}`;
+}
+
+/** Limits `value` to min..max; when min > max the result is min. */
+export function clamp(value: number, min: number, max: number): number {
+  return Math.max(Math.min(max, value), min);
+}
+
+/** A new opaque identifier: a UUID where the webview offers one, else random base-36 text. */
+export function randomId(): string {
+  const uuid = globalThis.crypto?.randomUUID;
+  if (typeof uuid === 'function') return uuid.call(globalThis.crypto);
+  return Math.random().toString(36).slice(2);
+}
+
+const AUDIO_NAME = /\.(mp3|wav|flac|ogg|aac|m4a)$/i;
+
+/** True when a file name or path ends with one of the six audio extensions, case ignored. */
+export function isAudioFile(name: string): boolean {
+  return typeof name === 'string' && AUDIO_NAME.test(name);
+}
