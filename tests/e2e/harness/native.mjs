@@ -225,11 +225,12 @@ export async function launchApp(desktop, options = {}) {
   const statusFile = join(wrapDir, 'status');
   const pidFile = join(wrapDir, 'pid');
   const logFile = join(wrapDir, 'log');
+  const startFile = join(wrapDir, 'start');
   // WebKitWebDriver starts the program; this wrapper keeps its pid and exit status for the test.
   const wrapper = join(wrapDir, 'launch');
   writeFileSync(
     wrapper,
-    `#!/bin/sh\ncd "$HALVIX_CWD"\n"$HALVIX_REAL_BINARY" "$@" >>"${logFile}" 2>&1 &\nchild=$!\necho $child > "${pidFile}"\n` +
+    `#!/bin/sh\ncd "$HALVIX_CWD"\ndate +%s%N > "${startFile}"\n"$HALVIX_REAL_BINARY" "$@" >>"${logFile}" 2>&1 &\nchild=$!\necho $child > "${pidFile}"\n` +
       `trap 'kill -TERM $child 2>/dev/null' TERM INT\nwait $child\necho $? > "${statusFile}"\n`,
   );
   chmodSync(wrapper, 0o755);
@@ -263,6 +264,8 @@ export async function launchApp(desktop, options = {}) {
       return existsSync(pidFile) ? Number(readFileSync(pidFile, 'utf8')) : undefined;
     },
     log: () => (existsSync(logFile) ? readFileSync(logFile, 'utf8') : ''),
+    /** When the program was started, in nanoseconds since the epoch. */
+    startNs: () => BigInt(readFileSync(startFile, 'utf8').trim()),
     /** The page document's title, as WebDriver reads it. */
     title: () => call('GET', '/title'),
     /** The native window's title, as the X server has it. */
