@@ -1,9 +1,10 @@
 // Test entry: the audio core as one script, so browser and app tests can drive it from outside.
-import { DEFAULT_PAD_SETTINGS, REVERB_RETURN_GAIN, SoundEngine } from '../audio/engine';
+import { AudioEngine, DEFAULT_PAD_SETTINGS, REVERB_RETURN_GAIN, SoundEngine } from '../audio/engine';
 import { createFallbackElement } from '../audio/engine/fallback';
 import { getAudioContext, loadAudioBuffer } from '../audio/synth';
 
 const lab = {
+  AudioEngine,
   SoundEngine,
   createFallbackElement,
   DEFAULT_PAD_SETTINGS,
