@@ -1,5 +1,6 @@
 #include "empty_plugin.hpp"
 #include "shell/plugins.hpp"
+#include "updater/updater_plugin.hpp"
 
 namespace shell::plugins {
 
@@ -10,6 +11,6 @@ std::unique_ptr<plugin> fs() { return std::make_unique<empty_plugin>("fs"); }
 std::unique_ptr<plugin> shell_open() { return std::make_unique<empty_plugin>("shell"); }
 std::unique_ptr<plugin> process() { return std::make_unique<empty_plugin>("process"); }
 std::unique_ptr<plugin> http() { return std::make_unique<empty_plugin>("http"); }
-std::unique_ptr<plugin> updater() { return std::make_unique<empty_plugin>("updater"); }
+std::unique_ptr<plugin> updater() { return make_updater_plugin(); }
 
 }  // namespace shell::plugins

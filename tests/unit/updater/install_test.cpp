@@ -1,0 +1,74 @@
+#include "../../../shell/src/plugins/updater/install.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct temp_dir {
+    fs::path path;
+    temp_dir() {
+        path = fs::temp_directory_path() / ("halvix-install-" + std::to_string(std::random_device{}()));
+        fs::create_directories(path);
+    }
+    ~temp_dir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+TEST(install, replaces_the_program_with_an_executable_copy_of_the_package) {
+    temp_dir dir;
+    auto target = dir.path / "halvix";
+    write(target, "old program");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    auto package = bytes_of("#!/bin/sh\necho new\n");
+
+    auto r = shell::updater::install_file(target, package);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(read(target), "#!/bin/sh\necho new\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+TEST(install, a_failed_install_leaves_the_program_and_no_temporary_file) {
+    temp_dir dir;
+    // A folder where the program should be cannot be renamed over: the install fails at its last step.
+    auto target = dir.path / "halvix";
+    fs::create_directories(target / "inside");
+    auto r = shell::updater::install_file(target, bytes_of("new"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().rfind("could not replace the program with the update: ", 0), 0u) << r.error();
+    EXPECT_TRUE(fs::is_directory(target / "inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+
+    auto missing = shell::updater::install_file(dir.path / "no-such-folder" / "halvix", bytes_of("new"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().rfind("could not write the update beside the program: ", 0), 0u)
+        << missing.error();
+}
+
+}  // namespace
