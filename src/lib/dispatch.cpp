@@ -1,13 +1,124 @@
 #include "lib/dispatch.hpp"
 
+#include <array>
+#include <cstdlib>
+#include <exception>
+#include <string_view>
+
+#include "audio/audio_file.hpp"
+#include "commands/audio_outputs.hpp"
+#include "commands/file_read.hpp"
+#include "commands/settings_commands.hpp"
+#include "lib/args.hpp"
+#include "settings/app_settings.hpp"
+
 namespace halvix {
 
-std::optional<shell::invoke_response> dispatch_command(const shell::app_handle& app, const shell::invoke_call& call) {
-    if (call.name == "force_exit") {
-        app.exit(0);
-        return shell::invoke_response::never();
+namespace {
+
+using shell::invoke_call;
+using shell::invoke_response;
+using json = nlohmann::ordered_json;
+
+// File names are bytes and need not be UTF-8; such a name is answered with replacement characters
+// rather than failing the whole answer.
+invoke_response json_answer(const json& value) {
+    return invoke_response::json_text(value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+invoke_response force_exit(const shell::app_handle& app, const invoke_call&) {
+    if (!app.exit) std::_Exit(0);
+    app.exit(0);
+    return invoke_response::never();
+}
+
+invoke_response read_text_file(const shell::app_handle&, const invoke_call& call) {
+    auto path = args::text(call, "path");
+    if (!path) return invoke_response::error(path.error());
+    auto text = commands::read_text_file(*path);
+    if (!text) return invoke_response::error(text.error());
+    return json_answer(json(*text));
+}
+
+invoke_response read_audio_file(const shell::app_handle&, const invoke_call& call) {
+    auto path = args::text(call, "path");
+    if (!path) return invoke_response::error(path.error());
+    auto data = commands::read_audio_file(*path);
+    if (!data) return invoke_response::error(data.error());
+    return invoke_response::raw(std::move(*data));
+}
+
+invoke_response list_midi_ports(const shell::app_handle&, const invoke_call&) {
+    return invoke_response::json_text("[]");
+}
+
+invoke_response get_app_settings(const shell::app_handle& app, const invoke_call&) {
+    return invoke_response::json_text(settings::to_compact_json(commands::get_app_settings(app)));
+}
+
+invoke_response save_app_settings(const shell::app_handle& app, const invoke_call& call) {
+    auto value = args::value(call, "settings");
+    if (!value) return invoke_response::error(value.error());
+    auto record = settings::from_json(**value);
+    if (!record) return invoke_response::error(args::invalid(call.name, "settings", record.error()));
+    if (auto saved = commands::save_app_settings(app, *record); !saved)
+        return invoke_response::error(saved.error());
+    return invoke_response::json_text("null");
+}
+
+invoke_response scan_audio_folder(const shell::app_handle&, const invoke_call& call) {
+    auto path = args::text(call, "path");
+    if (!path) return invoke_response::error(path.error());
+    auto files = audio::scan_audio_folder(*path);
+    if (!files) return invoke_response::error(files.error());
+    json list = json::array();
+    for (const auto& info : *files) list.push_back(audio::to_json(info));
+    return json_answer(list);
+}
+
+invoke_response get_audio_metadata(const shell::app_handle&, const invoke_call& call) {
+    auto path = args::text(call, "path");
+    if (!path) return invoke_response::error(path.error());
+    auto info = audio::read_audio_metadata(*path);
+    if (!info) return invoke_response::error(info.error());
+    return json_answer(audio::to_json(*info));
+}
+
+invoke_response list_audio_outputs(const shell::app_handle&, const invoke_call&) {
+    return json_answer(json(commands::list_audio_outputs()));
+}
+
+struct command {
+    std::string_view name;
+    invoke_response (*run)(const shell::app_handle&, const invoke_call&);
+};
+
+constexpr std::array<command, 9> k_commands = {{
+    {"force_exit", force_exit},
+    {"read_text_file", read_text_file},
+    {"read_audio_file", read_audio_file},
+    {"list_midi_ports", list_midi_ports},
+    {"get_app_settings", get_app_settings},
+    {"save_app_settings", save_app_settings},
+    {"scan_audio_folder", scan_audio_folder},
+    {"get_audio_metadata", get_audio_metadata},
+    {"list_audio_outputs", list_audio_outputs},
+}};
+
+}  // namespace
+
+std::optional<invoke_response> dispatch_command(const shell::app_handle& app, const invoke_call& call) {
+    for (const auto& c : k_commands) {
+        if (c.name != call.name) continue;
+        // A failing command answers its call; it never takes the worker or the process down.
+        try {
+            return c.run(app, call);
+        } catch (const std::exception& e) {
+            return invoke_response::error(e.what());
+        } catch (...) {
+            return invoke_response::error("the command " + call.name + " failed");
+        }
     }
-    if (call.name == "list_midi_ports") return shell::invoke_response::json_text("[]");
     return std::nullopt;
 }
 
