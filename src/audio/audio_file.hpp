@@ -1,11 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "shell/result.hpp"
 
@@ -19,12 +18,16 @@ struct AudioFileInfo {
     std::string format;  // lower-case extension
     float duration_sec = 0;
     std::optional<std::string> title, artist, album;
-    std::uint32_t bitrate = 0;      // kbit/s, 0 when unknown
-    std::uint32_t sample_rate = 0;  // Hz, 0 when unknown
+    std::uint32_t bitrate = 0;             // kbit/s, 0 when unknown
+    std::uint32_t sample_rate = 0;         // Hz, 0 when unknown
     std::optional<std::string> cover_art;  // data URL
 };
 
 nlohmann::ordered_json to_json(const AudioFileInfo& info);
+
+// The compact JSON text of one record or of a list of records; never throws.
+std::string to_json_text(const AudioFileInfo& info);
+std::string to_json_text(const std::vector<AudioFileInfo>& infos);
 
 // "mp3", "wav", "flac", "ogg", "aac", "m4a", case ignored.
 bool is_audio_file(const std::filesystem::path& path);

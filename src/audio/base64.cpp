@@ -1,0 +1,28 @@
+#include "audio/base64.hpp"
+
+namespace halvix::audio {
+
+void append_base64(const unsigned char* data, std::size_t size, std::string& out) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::size_t start = out.size();
+    out.resize(start + (size + 2) / 3 * 4);
+    char* p = out.data() + start;
+    std::size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const unsigned v = (unsigned{data[i]} << 16) | (unsigned{data[i + 1]} << 8) | data[i + 2];
+        *p++ = alphabet[(v >> 18) & 63];
+        *p++ = alphabet[(v >> 12) & 63];
+        *p++ = alphabet[(v >> 6) & 63];
+        *p++ = alphabet[v & 63];
+    }
+    if (const std::size_t rest = size - i; rest > 0) {
+        unsigned v = unsigned{data[i]} << 16;
+        if (rest == 2) v |= unsigned{data[i + 1]} << 8;
+        *p++ = alphabet[(v >> 18) & 63];
+        *p++ = alphabet[(v >> 12) & 63];
+        *p++ = rest == 2 ? alphabet[(v >> 6) & 63] : '=';
+        *p++ = '=';
+    }
+}
+
+}  // namespace halvix::audio

@@ -1,0 +1,123 @@
+#include "audio/folder_scan.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "audio/audio_file.hpp"
+
+namespace halvix::audio {
+namespace {
+
+constexpr int max_depth = 4;
+
+struct dir_closer {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+using dir_ptr = std::unique_ptr<DIR, dir_closer>;
+
+struct open_dir {
+    dir_ptr dir;
+    std::string path;  // with a trailing slash, ready for joining
+    int depth;         // depth of the entries inside
+};
+
+std::optional<open_dir> open_folder(const std::string& path, int depth) {
+    DIR* d = ::opendir(path.c_str());
+    if (!d) return std::nullopt;  // not permitted, vanished: skipped
+    std::string prefix = path;
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+    return open_dir{dir_ptr(d), std::move(prefix), depth};
+}
+
+bool is_regular_file(const std::string& path, unsigned char type) {
+    if (type == DT_REG) return true;
+    if (type != DT_LNK && type != DT_UNKNOWN) return false;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);  // links followed
+}
+
+bool is_real_folder(const std::string& path, unsigned char type) {
+    if (type == DT_DIR) return true;
+    if (type != DT_UNKNOWN) return false;
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);  // links not followed
+}
+
+}  // namespace
+
+std::vector<std::string> walk_audio_files(const std::string& root) {
+    std::vector<std::string> found;
+    std::vector<open_dir> stack;
+    if (auto top = open_folder(root, 1)) stack.push_back(std::move(*top));
+    while (!stack.empty()) {
+        open_dir& current = stack.back();
+        errno = 0;
+        const dirent* entry = ::readdir(current.dir.get());
+        if (!entry) {
+            stack.pop_back();  // the end, or a read error: the rest of this folder is skipped
+            continue;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        std::string path = current.path + std::string(name);
+        const int depth = current.depth;
+        if (is_real_folder(path, entry->d_type)) {
+            if (depth < max_depth) {
+                if (auto sub = open_folder(path, depth + 1)) stack.push_back(std::move(*sub));
+            }
+            continue;
+        }
+        if (is_audio_file(path) && is_regular_file(path, entry->d_type)) found.push_back(std::move(path));
+    }
+    return found;
+}
+
+std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths) {
+    std::vector<std::optional<AudioFileInfo>> slots(paths.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < paths.size();) {
+            try {
+                if (auto info = read_audio_metadata(paths[i])) slots[i] = std::move(*info);
+            } catch (...) {
+                // no room even for the record: the file is skipped
+            }
+        }
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min(cores, paths.size()) - (paths.empty() ? 0 : 1);
+    std::vector<std::jthread> pool;
+    try {
+        for (std::size_t k = 0; k < helpers; ++k) pool.emplace_back(work);
+    } catch (...) {
+        // fewer threads than asked: the ones there (and this one) share the rest
+    }
+    work();
+    pool.clear();  // joins
+
+    std::vector<AudioFileInfo> out;
+    out.reserve(paths.size());
+    for (auto& slot : slots)
+        if (slot) out.push_back(std::move(*slot));
+    return out;
+}
+
+shell::result<std::vector<AudioFileInfo>> scan_audio_folder(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return shell::fail("Path does not exist: " + path);
+    if (S_ISREG(st.st_mode)) {
+        if (!is_audio_file(path)) return std::vector<AudioFileInfo>{};
+        return read_all({path});
+    }
+    return read_all(walk_audio_files(path));
+}
+
+}  // namespace halvix::audio

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace halvix::audio {
+
+// The audio files that a scan of `root` (a folder) reads, in walk order: depth first, each folder's entries
+// in the file system's order, subfolders walked where they are met; the folder's own files are level 1,
+// folders of level 4 are not entered, links to folders are not followed, unreadable folders are skipped.
+std::vector<std::string> walk_audio_files(const std::string& root);
+
+// Reads every file with read_audio_metadata on a fixed pool of threads; unreadable files are dropped and
+// the rest keep their order.
+struct AudioFileInfo;
+std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths);
+
+}  // namespace halvix::audio

@@ -1,0 +1,110 @@
+// One file's record: open it ourselves (so the system's error text is known and only regular files are
+// read), hand the descriptor to the tag reader, then fill the record.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <new>
+
+#include "audio/audio_file.hpp"
+#include "audio/base64.hpp"
+#include "audio/os_error.hpp"
+#include "audio/path_text.hpp"
+#include "audio/tag_reader.hpp"
+
+namespace halvix::audio {
+namespace {
+
+constexpr const char* not_regular = "Not a regular file";
+
+// A FIFO would block the read for ever and a device might never end; neither is an audio file.
+std::string refusal(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? os_error_text(EISDIR) : std::string(not_regular);
+}
+
+shell::result<fd_stream> open_regular(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return shell::fail(os_error_text(errno));
+    if (!S_ISREG(st.st_mode)) return shell::fail(refusal(st));
+    // Non-blocking, so a FIFO swapped in after the check cannot hang the open.
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return shell::fail(os_error_text(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        ::close(fd);
+        return shell::fail(S_ISREG(st.st_mode) ? os_error_text(err) : refusal(st));
+    }
+    return shell::result<fd_stream>(std::in_place, fd, path, static_cast<long long>(st.st_size));
+}
+
+std::string data_url(const picture_data& picture) {
+    std::string url = "data:" + picture_mime(picture.mime) + ";base64,";
+    url.reserve(url.size() + (picture.bytes.size() + 2) / 3 * 4);
+    append_base64(reinterpret_cast<const unsigned char*>(picture.bytes.data()), picture.bytes.size(), url);
+    return url;
+}
+
+shell::result<AudioFileInfo> read(const std::string& path) {
+    const auto ext = text::extension(path);
+    const std::string format = ext && text::is_valid_utf8(*ext) ? text::to_lower(*ext) : std::string{};
+
+    audio_facts facts;
+    {
+        auto stream = open_regular(path);
+        if (!stream) return shell::fail(stream.error());
+        auto read = read_audio_facts(*stream, format);
+        if (!read) return shell::fail(read.error());
+        if (stream->last_error() != 0) return shell::fail(os_error_text(stream->last_error()));
+        facts = std::move(*read);
+    }  // the file is closed here
+
+    AudioFileInfo info;
+    if (facts.tag) {
+        info.title = text::lossy_utf8(facts.tag->title);
+        info.artist = text::lossy_utf8(facts.tag->artist);
+        info.album = text::lossy_utf8(facts.tag->album);
+        if (facts.tag->picture) info.cover_art = data_url(*facts.tag->picture);
+    } else {
+        info.title = info.artist = info.album = std::string{};
+    }
+
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return shell::fail(os_error_text(errno));
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    info.format = format;
+    info.path = text::lossy_utf8(path);
+    const auto name = text::file_name(path);
+    info.name = name ? text::lossy_utf8(*name) : std::string{};
+    if (info.title->empty()) {
+        const auto stem = text::file_stem(path);
+        info.title = stem ? text::lossy_utf8(*stem) : std::string{};
+    }
+    const long long seconds = facts.duration_ns / 1'000'000'000;
+    const long long nanos = facts.duration_ns % 1'000'000'000;
+    info.duration_sec = static_cast<float>(seconds) + static_cast<float>(nanos) / 1'000'000'000.0f;
+    info.bitrate = facts.bitrate;
+    info.sample_rate = facts.sample_rate;
+    return info;
+}
+
+}  // namespace
+
+shell::result<AudioFileInfo> read_audio_metadata(const std::string& path) {
+    // A damaged file must not take the caller down: TagLib or an allocation may throw.
+    try {
+        return read(path);
+    } catch (const std::bad_alloc&) {
+        return shell::fail("Out of memory while reading the file");
+    } catch (const std::exception& e) {
+        return shell::fail(std::string("The file could not be read: ") + e.what());
+    } catch (...) {
+        return shell::fail("The file could not be read");
+    }
+}
+
+}  // namespace halvix::audio
