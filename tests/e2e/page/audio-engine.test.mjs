@@ -202,6 +202,31 @@ describe('offline rendering', () => {
     assert.ok(rms(wetL, 0.01, 0.09) < rms(dryL, 0.01, 0.09), 'the send lowers the dry level');
   });
 
+  test('stopping a key fades its voice out over 20 ms; stopping everything over the fade given', async () => {
+    const [byKey, all] = await chrome.page.evaluate(async (SR) => {
+      const { SoundEngine } = globalThis.audioLab;
+      const run = async (stop) => {
+        const ctx = new OfflineAudioContext(2, SR / 2, SR);
+        const engine = new SoundEngine({ context: () => ctx });
+        const buffer = ctx.createBuffer(2, SR, SR);
+        for (let c = 0; c < 2; c++) buffer.getChannelData(c).fill(1);
+        engine.playSfx(buffer, { volume: 1, attack: 0 }, 'one_shot', '0-1');
+        ctx.suspend(0.2).then(() => {
+          stop(engine);
+          ctx.resume();
+        });
+        const out = (await ctx.startRendering()).getChannelData(0);
+        return [0.19, 0.2 + 0.01, 0.2 + 0.05, 0.2 + 0.1, 0.45].map((t) => out[Math.round(t * SR)]);
+      };
+      return [await run((e) => e.stopSfxByPadId('0-1')), await run((e) => e.stopAllSfx(0.1))];
+    }, SR);
+    near(byKey[0], 1, 1e-3, 'playing before the stop');
+    near(byKey[1], 0.5, 0.05, 'half way through the 20 ms fade');
+    near(byKey[2], 0, 1e-6, 'silent after the fade');
+    near(all[2], 0.5, 0.05, 'half way through a 100 ms fade');
+    near(all[4], 0, 1e-6, 'silent after it');
+  });
+
   test('crafted settings play safely: volume held at unity, rate in range, no throw', async () => {
     const [left] = await render({
       settings: {
@@ -268,9 +293,15 @@ describe('ducking on a live context', () => {
     const restored = between(back, back + 0.3);
     assert.ok(restored.length > 5, 'samples after the release');
     expectLevel(back, back + 0.3, 0.5, 'back at the music volume');
-    const rising = between(lastVoiceEnd + 0.2 + slack + 0.1, lastVoiceEnd + 0.2 + 0.3);
+    // The release starts from the ducked level: never above the ramp from 0.15 that begins 200 ms after the
+    // last voice (a late timer only lowers it).
+    const releaseFrom = lastVoiceEnd + 0.2;
+    for (const [t, v] of span(releaseFrom, releaseFrom + 0.4)) {
+      const ceiling = 0.15 + (0.35 * (t - releaseFrom)) / 0.4 + 0.02;
+      assert.ok(v <= ceiling, `release at ${t.toFixed(3)} s: ${v} above ${ceiling}`);
+    }
     assert.ok(
-      rising.some((v) => v > 0.2 && v < 0.45),
+      between(releaseFrom, back).some((v) => v > 0.2 && v < 0.45),
       'the release ramps rather than jumps',
     );
   });

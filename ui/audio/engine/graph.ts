@@ -87,13 +87,13 @@ export function buildBusGraph(ctx: BaseAudioContext): BusGraph {
   };
 }
 
-/** Cancels what is scheduled on a parameter and holds the value it has now. */
+/**
+ * Cancels what is scheduled on a parameter and holds the value it has now, so a following ramp starts here.
+ * (cancelAndHoldAtTime is no substitute: past the last event it adds none, and the next ramp would then
+ * start back at that event's time.)
+ */
 export function holdNow(param: AudioParam, now: number): void {
-  if (typeof param.cancelAndHoldAtTime === 'function') {
-    param.cancelAndHoldAtTime(now);
-  } else {
-    const value = param.value;
-    param.cancelScheduledValues(now);
-    param.setValueAtTime(value, now);
-  }
+  const value = param.value;
+  param.cancelScheduledValues(now);
+  param.setValueAtTime(value, now);
 }
