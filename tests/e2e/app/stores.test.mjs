@@ -1,0 +1,71 @@
+// The interface stores in the real program's webview: the one-time reset at the first start, and stored
+// values that are damaged or foreign leaving the page starting with every other value kept.
+//
+// WebKit gives a view driven by WebDriver an ephemeral website data store, so local storage does not
+// outlive the program under this harness; the page's own reload stands in for a restart here.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startDesktop, launchApp, waitFor } from '../harness/native.mjs';
+
+let desktop;
+let app;
+before(async () => {
+  desktop = await startDesktop();
+  app = await launchApp(desktop);
+  await app.ready();
+});
+after(async () => {
+  await app?.quit({ removeProfile: true });
+  await desktop?.stop();
+});
+
+const storage = () => app.run(() => Object.fromEntries(Object.entries(window.localStorage)));
+
+/** Loads the page again over the given storage, as a start of the program would find it. */
+async function restartWith(entries, { keepMarker = true } = {}) {
+  await app.run(
+    (values, keep) => {
+      window.localStorage.clear();
+      if (keep) window.localStorage.setItem('halvix-cleaned-v2', 'true');
+      for (const [key, value] of Object.entries(values)) window.localStorage.setItem(key, value);
+      window.__halvixOldPage = true;
+      setTimeout(() => window.location.reload(), 0);
+      return true;
+    },
+    entries,
+    keepMarker,
+  );
+  await waitFor(() => app.run(() => !window.__halvixOldPage), { what: 'the page to load again' });
+  await app.ready();
+}
+
+const envelope = (state, version = 0) => JSON.stringify({ state, version });
+
+test('the first start clears old values once and writes the marker', async () => {
+  await restartWith(
+    { 'halvix-settings-v1': 'old', 'halvix-layout-v2': envelope({ leftWidth: 120 }) },
+    { keepMarker: false },
+  );
+  assert.deepEqual(await storage(), { 'halvix-cleaned-v2': 'true' });
+
+  await restartWith({ 'halvix-settings-v1': 'old' });
+  assert.deepEqual(await storage(), { 'halvix-cleaned-v2': 'true', 'halvix-settings-v1': 'old' });
+});
+
+test('damaged or foreign stored values do not stop the page, and nothing is rewritten at start', async () => {
+  const entries = {
+    'halvix-settings-v2': '{"state": garbage',
+    'halvix-shortcuts-v2': envelope({ bindings: 'not a list', learnTarget: 'stop' }),
+    'halvix-midi-v2': envelope({ bindings: [null], enabled: false }),
+    'halvix-pads-v3': envelope({ banks: 7 }),
+    'halvix-library-v2': envelope({ tracks: [] }, 1),
+    'halvix-layout-v2': envelope({ leftWidth: 120 }),
+    'halvix-scenes-v2': '"a text"',
+    'halvix-cues-v2': 'null',
+    'halvix-playlists-v2': envelope('not an object'),
+  };
+  await restartWith(entries);
+
+  assert.equal(await app.run(() => document.querySelector('#root').childElementCount > 0), true);
+  assert.deepEqual(await storage(), { 'halvix-cleaned-v2': 'true', ...entries });
+});
