@@ -25,9 +25,10 @@ function makeFixtures(dir) {
 }
 
 /**
- * Runs in the page with the lab loaded. `read(name)` answers the file's bytes. Measures trigger latency with
- * an AudioWorklet after the master bus: the first non-zero frame's context time is mapped to the page clock
- * through getOutputTimestamp, so the figure includes the output latency the webview reports.
+ * Runs in the page with the lab loaded. `read(name)` answers the file's bytes. Trigger latency: an
+ * AudioWorklet after the master bus reports the first non-zero frame it renders; the figure is the page
+ * clock from the trigger call to that report, so the device's own output latency (printed where the
+ * webview tells it) comes on top. (getOutputTimestamp would include it, but WebKitGTK's answers are off.)
  */
 const pageBench = async ({ names, triggers, decodes, read }) => {
   const readBytes = new Function('name', `return (${read})(name)`);
@@ -70,15 +71,12 @@ const pageBench = async ({ names, triggers, decodes, read }) => {
   const cached = await loadAudioBuffer(names[0]);
   const latencies = [];
   for (let i = 0; i < triggers; i++) {
-    const heard = new Promise((res) => (probe.port.onmessage = (e) => res(e.data)));
+    const heard = new Promise((res) => (probe.port.onmessage = () => res(performance.now())));
     probe.port.postMessage('arm');
     await new Promise((res) => setTimeout(res, 30));
     const t = performance.now();
     AudioEngine.playSfx(cached, { volume: 1, attack: 0 }, 'one_shot', 'bench');
-    const frameTime = await heard;
-    const stamp = ctx.getOutputTimestamp();
-    const outputAt = stamp.performanceTime + (frameTime - stamp.contextTime) * 1000;
-    latencies.push(outputAt - t);
+    latencies.push((await heard) - t);
     AudioEngine.stopAllSfx(0);
     await new Promise((res) => setTimeout(res, 60));
   }
@@ -100,7 +98,7 @@ function report(where, r) {
   );
   const t = r.trigger;
   console.log(
-    `  trigger -> first non-silent output frame: median ${t.median.toFixed(1)} ms, ` +
+    `  trigger -> first non-silent frame rendered: median ${t.median.toFixed(1)} ms, ` +
       `p90 ${t.p90.toFixed(1)} ms, max ${t.max.toFixed(1)} ms (${TRIGGERS} triggers, cached buffer)`,
   );
   for (const [name, d] of Object.entries(r.decode)) {
