@@ -1,0 +1,79 @@
+#pragma once
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace audio_test {
+
+namespace fs = std::filesystem;
+
+// The files of tests/fixtures/audio/make-fixtures.sh, made once into the build tree. Test processes run in
+// parallel, so the first one makes them under a lock and the others wait for it.
+inline const fs::path& fixtures() {
+    static const fs::path dir = [] {
+        const fs::path out = fs::path(HALVIX_BINARY_DIR) / "audio-fixtures";
+        const fs::path script = fs::path(HALVIX_SOURCE_DIR) / "tests/fixtures/audio/make-fixtures.sh";
+        fs::create_directories(out.parent_path());
+        const int lock = ::open((out.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        if (lock >= 0) ::flock(lock, LOCK_EX);
+        const fs::path stamp = out / ".made";
+        std::error_code ec;
+        const bool fresh =
+            fs::exists(stamp, ec) && fs::last_write_time(stamp, ec) >= fs::last_write_time(script, ec);
+        if (!fresh) {
+            fs::remove_all(out, ec);
+            const std::string command = "sh '" + script.string() + "' '" + out.string() + "' >/dev/null";
+            if (std::system(command.c_str()) == 0) std::ofstream(stamp) << "ok\n";
+        }
+        if (lock >= 0) ::close(lock);
+        return out;
+    }();
+    if (!fs::exists(dir / ".made")) ADD_FAILURE() << "make-fixtures.sh failed";
+    return dir;
+}
+
+inline std::string fixture(const std::string& name) {
+    return (fixtures() / name).string();
+}
+
+// A fresh empty folder for one test, removed afterwards.
+class temp_dir {
+  public:
+    temp_dir() {
+        std::string tmpl = (fs::temp_directory_path() / "halvix-audio-XXXXXX").string();
+        m_path = ::mkdtemp(tmpl.data());
+    }
+    ~temp_dir() {
+        std::error_code ec;
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(m_path, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_path, ec);
+    }
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+
+    const fs::path& path() const { return m_path; }
+    std::string operator/(const std::string& rel) const { return (m_path / rel).string(); }
+
+    // Copies a fixture to `rel`, making the folders on the way.
+    std::string copy(const std::string& name, const std::string& rel) const {
+        const fs::path to = m_path / rel;
+        fs::create_directories(to.parent_path());
+        fs::copy_file(fixtures() / name, to, fs::copy_options::overwrite_existing);
+        return to.string();
+    }
+
+  private:
+    fs::path m_path;
+};
+
+}  // namespace audio_test

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <taglib/apetag.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/wavfile.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "audio/audio_file.hpp"
+#include "audio_fixtures.hpp"
+
+namespace {
+
+using audio_test::fixture;
+using audio_test::temp_dir;
+using halvix::audio::read_audio_metadata;
+using halvix::audio::to_json_text;
+
+constexpr const char* png_base64 =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+
+std::string json_of(const std::string& path) {
+    const auto info = read_audio_metadata(path);
+    return info ? to_json_text(*info) : "error: " + info.error();
+}
+
+TEST(ReadAudioMetadata, ExactRecordsOfTheFixtures) {
+    struct row {
+        const char* file;
+        std::string rest;  // everything after "path":...,
+    };
+    const std::string png = std::string("data:image/png;base64,") + png_base64;
+    const std::string jpeg = std::string("data:image/jpeg;base64,") + png_base64;
+    const row rows[] = {
+        {"untagged_cbr.mp3",
+         R"("name":"untagged_cbr.mp3","size":33017,"format":"mp3","duration_sec":2.038,"title":"untagged_cbr",)"
+         R"("artist":"","album":"","bitrate":128,"sample_rate":44100,"cover_art":null})"},
+        {"tagged.flac",
+         R"("name":"tagged.flac","size":34737,"format":"flac","duration_sec":2.0,"title":"Flac Title",)"
+         R"("artist":"Flac Artist","album":"Flac Album","bitrate":105,"sample_rate":44100,"cover_art":")" +
+             png + "\"}"},
+        // The cover atom names no type: a picture without a type is taken as JPEG.
+        {"cover_unknown.m4a",
+         R"("name":"cover_unknown.m4a","size":25637,"format":"m4a","duration_sec":2.023,"title":"M4a Title",)"
+         R"("artist":"M4a Artist","album":"M4a Album","bitrate":97,"sample_rate":44100,"cover_art":")" +
+             jpeg + "\"}"},
+        {"cover_png.m4a",
+         R"("name":"cover_png.m4a","size":25637,"format":"m4a","duration_sec":2.023,"title":"M4a Title",)"
+         R"("artist":"M4a Artist","album":"M4a Album","bitrate":97,"sample_rate":44100,"cover_art":")" +
+             png + "\"}"},
+        {"long.wav",
+         R"("name":"long.wav","size":26548244,"format":"wav","duration_sec":150.5,"title":"long",)"
+         R"("artist":"","album":"","bitrate":1411,"sample_rate":44100,"cover_art":null})"},
+        {"vorbis.ogg",
+         R"("name":"vorbis.ogg","size":9487,"format":"ogg","duration_sec":2.0,"title":"Vorbis Title",)"
+         R"("artist":"Vorbis Artist","album":"Vorbis Album","bitrate":22,"sample_rate":44100,"cover_art":null})"},
+    };
+    for (const auto& [file, rest] : rows) {
+        const std::string path = fixture(file);
+        EXPECT_EQ(json_of(path), R"({"path":")" + path + "\"," + rest) << file;
+    }
+}
+
+TEST(ReadAudioMetadata, RawAacPropertiesComeFromTheAdtsFrames) {
+    struct row {
+        const char* file;
+        std::uint32_t sample_rate;
+        const char* title;
+    };
+    for (const auto& [file, rate, title] :
+         {row{"raw.aac", 44100, "raw"}, row{"tagged.aac", 48000, "Aac Title"} /* behind an ID3v2 tag */}) {
+        const auto info = read_audio_metadata(fixture(file));
+        ASSERT_TRUE(info) << info.error();
+        EXPECT_NEAR(info->duration_sec, 3.0, 0.05) << file;
+        EXPECT_EQ(info->sample_rate, rate) << file;
+        EXPECT_GE(info->bitrate, 120u) << file;
+        EXPECT_LE(info->bitrate, 136u) << file;
+        EXPECT_EQ(info->title, title) << file;
+        EXPECT_EQ(info->format, "aac");
+    }
+}
+
+TEST(ReadAudioMetadata, FailureTexts) {
+    temp_dir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.mp3").c_str(), 0644), 0);
+    audio_test::fs::create_directory(dir / "folder.mp3");
+    audio_test::fs::create_symlink(dir / "gone.mp3", dir / "dangling.mp3");
+    dir.copy("untagged_cbr.mp3", "README");
+
+    struct row {
+        std::string path;
+        const char* error;
+    };
+    const row rows[] = {
+        {dir / "missing.mp3", "No such file or directory (os error 2)"},
+        {dir / "missing.txt", "No such file or directory (os error 2)"},
+        {dir / "dangling.mp3", "No such file or directory (os error 2)"},
+        {fixture("notes.txt"), "The file format could not be determined from its extension"},
+        {dir / "README", "The file format could not be determined from its extension"},
+        {fixture("mp3_named.wav"), "The file is not valid RIFF WAVE"},
+        {fixture("random.mp3"), "The file is not valid MPEG audio"},
+        {fixture("opus_named.ogg"), "The file is not valid Ogg Vorbis"},
+        {fixture("notes.txt") + "/x.mp3", "Not a directory (os error 20)"},
+        {dir / "pipe.mp3", "Not a regular file"},
+        {dir / "folder.mp3", "Is a directory (os error 21)"},
+        {"/dev/zero", "Not a regular file"},
+    };
+    for (const auto& [path, error] : rows) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto info = read_audio_metadata(path);
+        ASSERT_FALSE(info) << path;
+        EXPECT_EQ(info.error(), error) << path;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << path;
+    }
+}
+
+TEST(ReadAudioMetadata, NamesFormatAndTitleComeFromThePath) {
+    temp_dir dir;
+    struct row {
+        std::string rel;
+        const char* name;
+        const char* format;
+        const char* title;
+    };
+    const row rows[] = {
+        {"Intro.MP3", "Intro.MP3", "mp3", "Intro"},
+        {"live.set.mp3", "live.set.mp3", "mp3", "live.set"},
+        {"caf\xe9.mp3", "caf\xEF\xBF\xBD.mp3", "mp3", "caf\xEF\xBF\xBD"},
+    };
+    for (const auto& [rel, name, format, title] : rows) {
+        const std::string path = dir.copy("untagged_cbr.mp3", rel);
+        const auto info = read_audio_metadata(path);
+        ASSERT_TRUE(info) << info.error();
+        EXPECT_EQ(info->name, name);
+        EXPECT_EQ(info->format, format);
+        EXPECT_EQ(info->title, title);
+        EXPECT_EQ(info->path, (dir.path() / name).string());
+    }
+}
+
+TEST(ReadAudioMetadata, LinkGivesItsOwnPathAndTheTargetsSize) {
+    temp_dir dir;
+    audio_test::fs::create_symlink(fixture("untagged_cbr.mp3"), dir / "link.mp3");
+    const auto info = read_audio_metadata(dir / "link.mp3");
+    ASSERT_TRUE(info) << info.error();
+    EXPECT_EQ(info->path, dir / "link.mp3");
+    EXPECT_EQ(info->name, "link.mp3");
+    EXPECT_EQ(info->size, 33017u);
+}
+
+// Tags written onto copies of the untagged MP3 (and WAV) to show which tag is chosen.
+TagLib::ID3v2::AttachedPictureFrame* picture(
+    const char* mime, const char* bytes,
+    TagLib::ID3v2::AttachedPictureFrame::Type type = TagLib::ID3v2::AttachedPictureFrame::FrontCover) {
+    auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
+    frame->setMimeType(mime);
+    frame->setPicture(TagLib::ByteVector(bytes));
+    frame->setType(type);
+    return frame;
+}
+
+void save_mp3(const std::string& path, const std::function<void(TagLib::MPEG::File&)>& edit) {
+    TagLib::MPEG::File f(path.c_str());
+    edit(f);
+    ASSERT_TRUE(f.save(TagLib::MPEG::File::AllTags, TagLib::File::StripNone, TagLib::ID3v2::v4,
+                       TagLib::File::DoNotDuplicate));
+}
+
+TEST(ReadAudioMetadata, ChoosesThePrimaryTagElseTheFirst) {
+    using edit = std::function<void(TagLib::MPEG::File&)>;
+    const edit v2_without_picture_ape_with_one = [](TagLib::MPEG::File& f) {
+        f.ID3v2Tag(true)->setTitle("V2 Title");
+        f.ID3v2Tag()->setArtist("V2 Artist");
+        f.APETag(true)->setTitle("Ape Title");
+        f.APETag()->setData("Cover Art (Front)", TagLib::ByteVector("c.jpg\0abc", 9));
+        f.ID3v1Tag(true)->setTitle("V1 Title");
+    };
+    const edit ape_and_v1 = [](TagLib::MPEG::File& f) {
+        f.APETag(true)->setTitle("Ape Title");
+        f.APETag()->setAlbum("Ape Album");
+        f.APETag()->setData("Cover Art (Front)", TagLib::ByteVector("c.jpg\0abc", 9));
+        f.ID3v1Tag(true)->setTitle("V1 Title");
+    };
+    const edit v1_only = [](TagLib::MPEG::File& f) {
+        f.ID3v1Tag(true)->setTitle("V1 Title");
+        f.ID3v1Tag()->setArtist("V1 Artist");
+    };
+    const edit empty_title = [](TagLib::MPEG::File& f) {
+        f.ID3v2Tag(true)->setAlbum(" Spaced ");
+        f.ID3v1Tag(true)->setTitle("V1 Title");
+    };
+    const edit pictures = [](TagLib::MPEG::File& f) {
+        f.ID3v2Tag(true)->setTitle("Pictures");
+        f.ID3v2Tag()->addFrame(picture("image/PNG", "abcd", TagLib::ID3v2::AttachedPictureFrame::BackCover));
+        f.ID3v2Tag()->addFrame(picture("image/gif", "zz"));
+    };
+    const auto with_mime = [](const char* mime) {
+        return edit([mime](TagLib::MPEG::File& f) { f.ID3v2Tag(true)->addFrame(picture(mime, "abc")); });
+    };
+
+    struct row {
+        const char* name;
+        edit tags;
+        const char* title;
+        const char* artist;
+        const char* album;
+        const char* cover;  // nullptr: none
+    };
+    const row rows[] = {
+        {"a.mp3", v2_without_picture_ape_with_one, "V2 Title", "V2 Artist", "", nullptr},
+        {"b.mp3", ape_and_v1, "Ape Title", "", "Ape Album", "data:image/jpeg;base64,YWJj"},
+        {"c.mp3", v1_only, "V1 Title", "V1 Artist", "", nullptr},
+        {"live.set.mp3", empty_title, "live.set", "", " Spaced ", nullptr},
+        {"e.mp3", pictures, "Pictures", "", "", "data:image/png;base64,YWJjZA=="},
+        {"f.mp3", with_mime(""), "f", "", "", "data:;base64,YWJj"},
+        {"g.mp3", with_mime("image/x-art"), "g", "", "", "data:image/x-art;base64,YWJj"},
+        {"h.mp3", with_mime("image/jpg"), "h", "", "", "data:image/jpeg;base64,YWJj"},
+        {"i.mp3", with_mime("IMAGE/TIFF"), "i", "", "", "data:image/tiff;base64,YWJj"},
+    };
+    temp_dir dir;
+    for (const auto& [name, tags, title, artist, album, cover] : rows) {
+        const std::string path = dir.copy("untagged_cbr.mp3", name);
+        save_mp3(path, tags);
+        const auto info = read_audio_metadata(path);
+        ASSERT_TRUE(info) << name << ": " << info.error();
+        EXPECT_EQ(info->title, title) << name;
+        EXPECT_EQ(info->artist, artist) << name;
+        EXPECT_EQ(info->album, album) << name;
+        EXPECT_EQ(info->cover_art, cover ? std::optional<std::string>(cover) : std::nullopt) << name;
+        EXPECT_EQ(info->bitrate, 128u) << name;
+    }
+}
+
+TEST(ReadAudioMetadata, WaveTakesId3v2OverRiffInfo) {
+    temp_dir dir;
+    const std::string both = dir.copy("tone.wav", "both.wav"), info_only = dir.copy("tone.wav", "info.wav");
+    {
+        TagLib::RIFF::WAV::File f(both.c_str());
+        f.tag()->setTitle("Id3 Title");
+        f.InfoTag()->setTitle("Info Title");
+        f.InfoTag()->setArtist("Info Artist");
+        ASSERT_TRUE(f.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripNone));
+        TagLib::RIFF::WAV::File g(info_only.c_str());
+        g.InfoTag()->setTitle("Info Title");
+        ASSERT_TRUE(g.save(TagLib::RIFF::WAV::File::Info, TagLib::File::StripOthers));
+    }
+    const auto a = read_audio_metadata(both), b = read_audio_metadata(info_only);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->title, "Id3 Title");
+    EXPECT_EQ(a->artist, "");
+    EXPECT_EQ(b->title, "Info Title");
+    EXPECT_EQ(a->duration_sec, 2.0f);
+    EXPECT_EQ(a->bitrate, 1411u);
+}
+
+}  // namespace

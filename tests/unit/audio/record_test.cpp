@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "audio/audio_file.hpp"
+
+namespace {
+
+using halvix::audio::AudioFileInfo;
+using halvix::audio::is_audio_file;
+using halvix::audio::to_json_text;
+
+TEST(AudioFileJson, KeysInOrderCompactWithNullCover) {
+    AudioFileInfo info{
+        "/music/a \"b\".mp3", "a \"b\".mp3", 1234, "mp3", 150.5f, "T\n", "", "", 320, 44100, {}};
+    EXPECT_EQ(
+        to_json_text(info),
+        R"({"path":"/music/a \"b\".mp3","name":"a \"b\".mp3","size":1234,"format":"mp3","duration_sec":150.5,)"
+        R"("title":"T\n","artist":"","album":"","bitrate":320,"sample_rate":44100,"cover_art":null})");
+}
+
+TEST(AudioFileJson, DurationIsTheShortestTextOfTheFloat) {
+    struct row {
+        float value;
+        const char* text;
+    };
+    for (const auto& [value, text] :
+         {row{150.5f, "150.5"}, row{0.85f, "0.85"}, row{1.0f, "1.0"}, row{0.0f, "0.0"},
+          row{3.041814f, "3.041814"}, row{2.038f, "2.038"}, row{1e-7f, "1e-07"}}) {
+        AudioFileInfo info;
+        info.duration_sec = value;
+        const std::string json = to_json_text(info);
+        EXPECT_NE(json.find(std::string("\"duration_sec\":") + text + ","), std::string::npos)
+            << text << " in " << json;
+    }
+}
+
+TEST(AudioFileJson, ListsAreArraysAndBadBytesBecomeReplacementCharacters) {
+    AudioFileInfo info;
+    info.path = "/x/\xff.mp3";
+    info.title = "caf\xc3";
+    info.cover_art = "data:image/png;base64,AA==";
+    const std::string one = to_json_text(info);
+    EXPECT_NE(one.find(R"("path":"/x/)"
+                       "\xEF\xBF\xBD"
+                       R"(.mp3")"),
+              std::string::npos)
+        << one;
+    EXPECT_NE(one.find(R"("title":"caf)"
+                       "\xEF\xBF\xBD"
+                       R"(")"),
+              std::string::npos)
+        << one;
+    EXPECT_NE(one.find(R"("cover_art":"data:image/png;base64,AA=="})"), std::string::npos) << one;
+    EXPECT_EQ(to_json_text(std::vector<AudioFileInfo>{}), "[]");
+    EXPECT_EQ(to_json_text(std::vector<AudioFileInfo>{info, info}), "[" + one + "," + one + "]");
+    // The object form, which the dispatcher dumps itself, holds only valid texts too.
+    EXPECT_NO_THROW((void)halvix::audio::to_json(info).dump());
+}
+
+TEST(IsAudioFile, ExtensionAfterTheLastDotOfTheLastComponent) {
+    struct row {
+        const char* path;
+        bool audio;
+    };
+    for (const auto& [path, audio] : {
+             row{"a.mp3", true},      row{"A.MP3", true},        row{"b.Mp3", true},
+             row{"/x/y/c.wav", true}, row{"d.FLAC", true},       row{"e.ogg", true},
+             row{"f.aac", true},      row{"g.m4a", true},        row{"dir.mp3/", true},
+             row{"a.mp3.txt", false}, row{"mp3", false},         row{"song.", false},
+             row{".mp3", false},      row{"/music/.mp3", false}, row{"x.opus", false},
+             row{"..", false},        row{"a.mp3/..", false},    row{"", false},
+             row{"/", false},         row{"x.m\xff", false},     row{"x.mp4", false},
+         }) {
+        EXPECT_EQ(is_audio_file(path), audio) << path;
+    }
+}
+
+}  // namespace
