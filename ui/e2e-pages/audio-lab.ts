@@ -1,7 +1,20 @@
 // Test entry: the audio core as one script, so browser and app tests can drive it from outside.
+import { createElement } from 'react';
+import { createRoot } from 'react-dom/client';
 import { AudioEngine, DEFAULT_PAD_SETTINGS, REVERB_RETURN_GAIN, SoundEngine } from '../audio/engine';
 import { createFallbackElement } from '../audio/engine/fallback';
 import { getAudioContext, loadAudioBuffer } from '../audio/synth';
+import { VolumeStrip } from '../audio/VolumeStrip';
+import { useSettings } from '../store/settings';
+
+/** Draws a volume strip into a new element at the end of the body; answers that element. */
+function mountVolumeStrip(): HTMLElement {
+  const host = document.createElement('div');
+  host.dataset.audioLab = 'volume-strip';
+  document.body.append(host);
+  createRoot(host).render(createElement(VolumeStrip));
+  return host;
+}
 
 const lab = {
   AudioEngine,
@@ -11,6 +24,8 @@ const lab = {
   REVERB_RETURN_GAIN,
   getAudioContext,
   loadAudioBuffer,
+  mountVolumeStrip,
+  useSettings,
 };
 
 (globalThis as unknown as { audioLab: typeof lab }).audioLab = lab;

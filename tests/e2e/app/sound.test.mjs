@@ -117,3 +117,37 @@ test('a decoded sound started through the engine is heard, and silence follows i
   assert.ok(afterwards < SILENCE, `silent afterwards: RMS ${afterwards}`);
   assert.deepEqual(await app.run(() => Object.keys(globalThis.audioLab.AudioEngine.getSfxLevels())), []);
 });
+
+test("the volume strip's Master mute silences a sounding voice, and unmuting brings it back", async () => {
+  const path = join(app.profile.home, 'long-tone.wav');
+  writeFileSync(path, toneWav(6));
+  await app.run(async (p) => {
+    const { AudioEngine, loadAudioBuffer, mountVolumeStrip, useSettings } = globalThis.audioLab;
+    mountVolumeStrip();
+    // The strip only writes; the engine starts from the stored volumes, as the application root applies them.
+    AudioEngine.setMasterVolume(useSettings.getState().masterVolume);
+    const buffer = await loadAudioBuffer(p);
+    AudioEngine.playSfx(buffer, { volume: 1, attack: 0 }, 'one_shot', '0-1');
+  }, path);
+  const pressMasterMute = () =>
+    app.run(() => {
+      document.querySelector('[data-audio-lab] [data-bus="masterVolume"] button').click();
+      return globalThis.audioLab.useSettings.getState().masterVolume;
+    });
+
+  await sleep(300);
+  const playing = await listen(recorder, 700);
+  assert.ok(playing > 0.1, `heard before muting: RMS ${playing}`);
+
+  assert.equal(await pressMasterMute(), 0);
+  await sleep(150);
+  const muted = await listen(recorder, 700);
+  assert.ok(muted < SILENCE, `silent while muted: RMS ${muted}`);
+
+  assert.equal(await pressMasterMute(), 0.85);
+  await sleep(150);
+  const back = await listen(recorder, 700);
+  // 0.85 x the sine's 0.354.
+  assert.ok(Math.abs(back - 0.3) < 0.03, `heard at 85 % again: RMS ${back}`);
+  await app.run(() => globalThis.audioLab.AudioEngine.stopAllSfx());
+});
