@@ -26,12 +26,14 @@ export class FallbackVoice {
     if (source.startsWith('data:')) {
       fetch(source)
         .then((r) => r.blob())
-        .then((blob) => {
-          if (this.stopped) return;
-          this.objectUrl = URL.createObjectURL(blob);
-          this.play(this.objectUrl);
-        })
-        .catch(() => this.play(source));
+        .then(
+          (blob) => {
+            if (this.stopped) return;
+            this.objectUrl = URL.createObjectURL(blob);
+            this.play(this.objectUrl);
+          },
+          () => this.play(source),
+        );
       return;
     }
     if (isShell() && !UNCHANGED_PREFIXES.some((p) => source.startsWith(p))) {

@@ -1,0 +1,120 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { FallbackVoice } from './fallback';
+
+const SHELL = Symbol.for('shell.bridge');
+
+/** The parts of a media element a fallback voice touches, recording what it was asked. */
+function fakeElement() {
+  const listeners: Record<string, () => void> = {};
+  const attrs = new Map<string, string>();
+  return {
+    calls: [] as string[],
+    get src() {
+      return attrs.get('src') ?? '';
+    },
+    set src(v: string) {
+      attrs.set('src', v);
+      this.calls.push(`src ${v}`);
+    },
+    load() {
+      this.calls.push('load');
+    },
+    play() {
+      this.calls.push('play');
+      return Promise.reject(new DOMException('unsupported', 'NotSupportedError'));
+    },
+    pause() {
+      this.calls.push('pause');
+    },
+    hasAttribute: (name: string) => attrs.has(name),
+    removeAttribute: (name: string) => void attrs.delete(name),
+    addEventListener: (type: string, fn: () => void) => void (listeners[type] = fn),
+    fire: (type: string) => listeners[type]?.(),
+  };
+}
+
+function voice(onEnded = () => undefined) {
+  const el = fakeElement();
+  return { el, voice: new FallbackVoice(el as unknown as HTMLAudioElement, onEnded) };
+}
+
+const flush = () => new Promise((r) => setTimeout(r, 0));
+
+beforeEach(() => {
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(() => Promise.resolve({ blob: () => Promise.resolve(new Blob(['x'])) })),
+  );
+  URL.createObjectURL = vi.fn(() => 'blob:made-1');
+  URL.revokeObjectURL = vi.fn();
+});
+afterEach(() => {
+  delete (globalThis as Record<symbol, unknown>)[SHELL];
+  vi.unstubAllGlobals();
+});
+
+describe('FallbackVoice addresses', () => {
+  it.each([
+    {
+      source: '/home/op/Sounds/air horn.wav',
+      shell: true,
+      src: 'asset://localhost/%2Fhome%2Fop%2FSounds%2Fair%20horn.wav',
+    },
+    {
+      source: 'asset://localhost/%2Fhome%2Fop%2Fa.wav',
+      shell: true,
+      src: 'asset://localhost/%2Fhome%2Fop%2Fa.wav',
+    },
+    { source: 'http://asset.localhost/%2Fa.wav', shell: true, src: 'http://asset.localhost/%2Fa.wav' },
+    { source: 'blob:halvix://localhost/42', shell: true, src: 'blob:halvix://localhost/42' },
+    { source: '/home/op/a.wav', shell: false, src: '/home/op/a.wav' },
+  ])('$source inside the shell: $shell plays $src', ({ source, shell, src }) => {
+    if (shell) (globalThis as Record<symbol, unknown>)[SHELL] = { invoke: vi.fn() };
+    const { el, voice: v } = voice();
+    v.start(source);
+    expect(el.calls).toEqual([`src ${src}`, 'load', 'play']);
+  });
+
+  it('plays a data URL through a blob and releases the blob when it ends', async () => {
+    const ended = vi.fn();
+    const { el, voice: v } = voice(ended);
+    v.start('data:audio/wav;base64,AAAA');
+    expect(el.calls).toEqual([]);
+    await flush();
+    expect(el.calls).toEqual(['src blob:made-1', 'load', 'play']);
+    el.fire('ended');
+    expect(URL.revokeObjectURL).toHaveBeenCalledWith('blob:made-1');
+    expect(ended).toHaveBeenCalledTimes(1);
+  });
+
+  it('plays the data URL itself when it cannot be made a blob', async () => {
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(() => Promise.reject(new TypeError('bad'))),
+    );
+    const { el, voice: v } = voice();
+    v.start('data:audio/wav;base64,AAAA');
+    await flush();
+    expect(el.calls).toEqual(['src data:audio/wav;base64,AAAA', 'load', 'play']);
+  });
+
+  it('never starts when stopped before its blob is ready', async () => {
+    const { el, voice: v } = voice();
+    v.start('data:audio/wav;base64,AAAA');
+    v.stop();
+    await flush();
+    expect(el.calls).toEqual(['pause']);
+    expect(URL.createObjectURL).not.toHaveBeenCalled();
+  });
+
+  it('drops its source and releases its blob when stopped while playing', async () => {
+    const { el, voice: v } = voice();
+    v.start('data:audio/wav;base64,AAAA');
+    await flush();
+    el.calls = [];
+    v.stop();
+    expect(el.calls).toEqual(['pause', 'load']);
+    expect(el.hasAttribute('src')).toBe(false);
+    expect(URL.revokeObjectURL).toHaveBeenCalledWith('blob:made-1');
+  });
+});
