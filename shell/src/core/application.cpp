@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <random>
 
+#include "assetproto/asset_protocol.hpp"
 #include "bridge_script.hpp"
+#include "builtins.hpp"
 
 namespace shell {
 
@@ -67,6 +69,7 @@ application::application(app_context context, run_options options, builder::part
     m_origin = m_context.config.scheme + "://localhost";
     m_ipc_base = m_origin + "/.shell/ipc/";
     m_token = random_token();
+    for (auto& p : builtin_modules()) m_parts.plugins.push_back(std::move(p));
     for (auto& p : m_parts.plugins) m_plugin_by_name.emplace(std::string(p->name()), p.get());
 }
 
@@ -100,6 +103,9 @@ void application::activate() {
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
         webkit_web_context_register_uri_scheme(m_web_context.get(), scheme.c_str(), &application::on_app_scheme,
                                                this, nullptr);
+        if (m_context.config.security.asset_protocol_enabled)
+            register_asset_protocol(m_web_context.get(), {m_context.config.security.asset_scope, m_handle.data_dir,
+                                                          m_context.authority, m_origin});
         if (m_options.automation) enable_automation();
 
         // Local storage lives in a dot-folder of the data folder, out of reach of every file scope.

@@ -1,0 +1,24 @@
+#pragma once
+#include <webkit/webkit.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/permissions.hpp"
+
+namespace shell::detail {
+
+struct asset_protocol_setup {
+    std::vector<std::string> patterns;  // the configured scope, e.g. "$APPDATA/**"
+    std::filesystem::path data_dir;
+    std::shared_ptr<const permission_authority> authority;  // carries this run's dialog picks
+    std::string page_origin;                                // e.g. "app://localhost"
+};
+
+// Serves local files as asset://localhost/<percent-encoded absolute path>, streamed from disk,
+// with byte ranges; 403 with an empty body for anything outside the scope.
+void register_asset_protocol(WebKitWebContext* context, asset_protocol_setup setup);
+
+}  // namespace shell::detail
