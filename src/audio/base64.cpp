@@ -1,12 +1,10 @@
 #include "audio/base64.hpp"
 
 namespace halvix::audio {
+namespace {
 
-void append_base64(const unsigned char* data, std::size_t size, std::string& out) {
+void encode(const unsigned char* data, std::size_t size, char* p) {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::size_t start = out.size();
-    out.resize(start + (size + 2) / 3 * 4);
-    char* p = out.data() + start;
     std::size_t i = 0;
     for (; i + 3 <= size; i += 3) {
         const unsigned v = (unsigned{data[i]} << 16) | (unsigned{data[i + 1]} << 8) | data[i + 2];
@@ -23,6 +21,18 @@ void append_base64(const unsigned char* data, std::size_t size, std::string& out
         *p++ = rest == 2 ? alphabet[(v >> 6) & 63] : '=';
         *p++ = '=';
     }
+}
+
+}  // namespace
+
+void append_base64(const unsigned char* data, std::size_t size, std::string& out) {
+    const std::size_t start = out.size();
+    const std::size_t total = start + (size + 2) / 3 * 4;
+    // Every byte is written by the encoder, so the string grows without being filled first.
+    out.resize_and_overwrite(total, [&](char* buf, std::size_t) {
+        encode(data, size, buf + start);
+        return total;
+    });
 }
 
 }  // namespace halvix::audio

@@ -3,6 +3,9 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace halvix::audio::text {
 namespace {
 
@@ -81,6 +84,14 @@ bool is_cased_letter(char32_t cp) {
 bool is_valid_utf8(std::string_view s) {
     std::size_t bad = 0;
     for (std::size_t i = 0; i < s.size();) {
+        // Runs of ASCII (all of a cover's base64 text) are passed eight bytes at a time.
+        if (std::uint64_t word; i + 8 <= s.size()) {
+            std::memcpy(&word, s.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const std::size_t len = sequence_length(s, i, bad);
         if (len == 0) return false;
         i += len;

@@ -58,6 +58,24 @@ TEST(AudioFileJson, ListsAreArraysAndBadBytesBecomeReplacementCharacters) {
     EXPECT_NO_THROW((void)halvix::audio::to_json(info).dump());
 }
 
+TEST(AudioFileJson, TextFormIsTheObjectFormDumped) {
+    const std::string controls = std::string("tab\tnl\ncr\rbs\bff\fnul") + '\0' + "\x01\x1f\x7f end";
+    const AudioFileInfo rows[] = {
+        {"/a/b.flac", "b.flac", 0, "flac", 0.0f, "", "", "", 0, 0, {}},
+        {"/q\"uote\\back", "n", 18446744073709551615ull, "", 1e-7f, controls, "\xF0\x9F\x8E\xB5 \xe6\x97\xa5",
+         "x", 4294967295u, 96000, "data:image/png;base64,AA=="},
+        {"/bad\xc0\xafname", "\xed\xa0\x80", 5, "mp3", 3.041814f, std::nullopt, std::nullopt, std::nullopt, 1,
+         2, ""},
+    };
+    for (const auto& info : rows) {
+        EXPECT_EQ(to_json_text(info), halvix::audio::to_json(info).dump()) << info.path;
+    }
+    EXPECT_EQ(to_json_text(std::vector<AudioFileInfo>(std::begin(rows), std::end(rows))),
+              nlohmann::ordered_json::array({halvix::audio::to_json(rows[0]), halvix::audio::to_json(rows[1]),
+                                             halvix::audio::to_json(rows[2])})
+                  .dump());
+}
+
 TEST(IsAudioFile, ExtensionAfterTheLastDotOfTheLastComponent) {
     struct row {
         const char* path;
