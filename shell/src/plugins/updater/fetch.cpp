@@ -91,6 +91,9 @@ result<transfer> get(const std::string& url, const fetch_options& options, const
     CURLcode code = curl_easy_perform(c);
     if (t.status == 0) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &t.status);
     const std::string detail = error[0] ? std::string(error) : std::string(curl_easy_strerror(code));
+    // A redirect to an address that is not https ends in curl's protocol refusal, after a 3xx status.
+    if (code == CURLE_UNSUPPORTED_PROTOCOL)
+        return fail("the update server sent the " + what + " request to an address that is not https");
     if (t.status == 404) return fail("the " + what + " was not found on the update server (404 Not Found)");
     if (t.status != 0 && (t.status < 200 || t.status >= 300))
         return fail("the update server answered the " + what + " request with HTTP status " +
@@ -104,8 +107,6 @@ result<transfer> get(const std::string& url, const fetch_options& options, const
         return fail("the " + what + " is larger than " + std::to_string(options.max_bytes) + " bytes");
     if (unreachable(code, c))
         return fail("failed to fetch the " + what + ": the update server cannot be reached");
-    if (code == CURLE_UNSUPPORTED_PROTOCOL)
-        return fail("the update server sent the " + what + " request to an address that is not https");
     if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE ||
         code == CURLE_SSL_CONNECT_ERROR)
         return fail("the update server's certificate was not accepted: " + detail);

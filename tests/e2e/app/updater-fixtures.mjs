@@ -1,0 +1,89 @@
+// Test fixtures of the update tests: a minisign key pair and signatures made with node's crypto,
+// a CA and a loopback server certificate made with openssl.
+import crypto from 'node:crypto';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+/** A fresh minisign key pair; `pubkey` is the configured form (base64 of the two-line key file). */
+export function makeMinisignKey() {
+  const { publicKey, privateKey } = crypto.generateKeyPairSync('ed25519');
+  const raw = Buffer.from(publicKey.export({ format: 'jwk' }).x, 'base64url');
+  const keyId = crypto.randomBytes(8);
+  const idText = Buffer.from(keyId).reverse().toString('hex').toUpperCase();
+  const file =
+    `untrusted comment: minisign public key: ${idText}\n` +
+    Buffer.concat([Buffer.from('Ed'), keyId, raw]).toString('base64') +
+    '\n';
+  return { privateKey, keyId, pubkey: Buffer.from(file).toString('base64') };
+}
+
+/** The .minisig text of `data`, base64 as the manifest carries it; "ED" prehashes with BLAKE2b-512. */
+export function signMinisign(key, data, { algorithm = 'ED', trusted = 'timestamp:0\tfile:package' } = {}) {
+  const message = algorithm === 'ED' ? crypto.createHash('blake2b512').update(data).digest() : data;
+  const sig = crypto.sign(null, message, key.privateKey);
+  const global = crypto.sign(null, Buffer.concat([sig, Buffer.from(trusted)]), key.privateKey);
+  const text =
+    'untrusted comment: signature from minisign secret key\n' +
+    Buffer.concat([Buffer.from(algorithm), key.keyId, sig]).toString('base64') +
+    '\n' +
+    `trusted comment: ${trusted}\n` +
+    global.toString('base64') +
+    '\n';
+  return Buffer.from(text).toString('base64');
+}
+
+/** A test CA and a certificate for 127.0.0.1 signed by it, in `dir`. */
+export function makeCertificates(dir) {
+  const run = (...args) => execFileSync('openssl', args, { cwd: dir, stdio: 'pipe' });
+  run(
+    'req',
+    '-x509',
+    '-newkey',
+    'rsa:2048',
+    '-nodes',
+    '-days',
+    '2',
+    '-subj',
+    '/CN=Halvix Test CA',
+    '-keyout',
+    'ca.key',
+    '-out',
+    'ca.pem',
+  );
+  run(
+    'req',
+    '-newkey',
+    'rsa:2048',
+    '-nodes',
+    '-subj',
+    '/CN=127.0.0.1',
+    '-keyout',
+    'server.key',
+    '-out',
+    'server.csr',
+  );
+  fs.writeFileSync(path.join(dir, 'ext.cnf'), 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n');
+  run(
+    'x509',
+    '-req',
+    '-in',
+    'server.csr',
+    '-CA',
+    'ca.pem',
+    '-CAkey',
+    'ca.key',
+    '-CAcreateserial',
+    '-days',
+    '2',
+    '-extfile',
+    'ext.cnf',
+    '-out',
+    'server.pem',
+  );
+  return {
+    ca: path.join(dir, 'ca.pem'),
+    cert: path.join(dir, 'server.pem'),
+    key: path.join(dir, 'server.key'),
+  };
+}
