@@ -25,6 +25,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header('Content-Length', '0')
             self.end_headers()
             return
+        if self.path.startswith('/short/'):
+            # Promises more than it sends, then hangs up: a cut download.
+            with open(root + '/' + self.path[len('/short/'):], 'rb') as f:
+                body = f.read()
+            self.send_response(200)
+            self.send_header('Content-Length', str(len(body) + 1000))
+            self.end_headers()
+            self.wfile.write(body)
+            self.close_connection = True
+            return
         super().do_GET()
 server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=root))
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -176,7 +186,7 @@ test('a manifest that is not newer answers null', async () => {
   assert.deepEqual(await app.run(pageCheck), { update: null });
 });
 
-test('a bad signature or an http redirect leaves the program untouched', async () => {
+test('a bad signature, an http redirect or a cut download leaves the program untouched', async () => {
   const before = sha256(program);
   const cases = [
     {
@@ -194,6 +204,7 @@ test('a bad signature or an http redirect leaves the program untouched', async (
       entry: { url: `${base()}/to-http/halvix-9.9.9`, signature: signMinisign(key, pkg) },
       text: /not https/,
     },
+    { entry: { url: `${base()}/short/halvix-9.9.9`, signature: signMinisign(key, pkg) }, text: /cut short/ },
   ];
   for (const c of cases) {
     writeManifest('9.9.9', c.entry);

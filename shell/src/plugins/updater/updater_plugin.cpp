@@ -144,13 +144,15 @@ class updater_plugin : public plugin {
                 error = "the update was not installed: " + package.error();
             } else {
                 if (pending) send({{"event", "Progress"}, {"data", {{"chunkLength", pending}}}});
-                send({{"event", "Finished"}});
                 // Nothing is written where the program lives before the signature holds.
                 if (auto ok = verify_signature(key, offer.signature, *package); !ok)
                     error = "the update was not installed: " + ok.error();
                 else if (then_install)
                     if (auto done = install_file(target, *package); !done)
                         error = "the update was not installed: " + done.error();
+                // Finished only once the update is really ready, so a page that offers a restart on it
+                // never restarts into the old program.
+                if (!error) send({{"event", "Finished"}});
             }
             auto kept = std::make_shared<bytes>(error || then_install ? bytes() : std::move(*package));
             m_host->post_to_main([this, reply, rid, kept, error = std::move(error), then_install] {
