@@ -1,6 +1,6 @@
 // Page side of the dialog plugin: native open and save pickers. Whatever the user picks becomes
 // reachable through the file-system plugin and asset URLs for the rest of the run.
-import { invoke } from "./core";
+import { invoke } from './core';
 
 export interface DialogFilter {
   name: string;
@@ -25,22 +25,14 @@ export interface SaveDialogOptions {
 }
 
 /** null when cancelled; a list of paths for `multiple`, else one path. */
-export function open(
-  options: OpenDialogOptions & { multiple: true },
-): Promise<string[] | null>;
-export function open(
-  options?: OpenDialogOptions & { multiple?: false },
-): Promise<string | null>;
-export function open(
-  options?: OpenDialogOptions,
-): Promise<string | string[] | null>;
-export function open(
-  options: OpenDialogOptions = {},
-): Promise<string | string[] | null> {
-  return invoke<string | string[] | null>("plugin:dialog|open", { ...options });
+export function open(options: OpenDialogOptions & { multiple: true }): Promise<string[] | null>;
+export function open(options?: OpenDialogOptions & { multiple?: false }): Promise<string | null>;
+export function open(options?: OpenDialogOptions): Promise<string | string[] | null>;
+export function open(options: OpenDialogOptions = {}): Promise<string | string[] | null> {
+  return invoke<string | string[] | null>('plugin:dialog|open', { ...options });
 }
 
 /** The chosen path (it may not exist yet), or null when cancelled. */
 export function save(options: SaveDialogOptions = {}): Promise<string | null> {
-  return invoke<string | null>("plugin:dialog|save", { ...options });
+  return invoke<string | null>('plugin:dialog|save', { ...options });
 }
