@@ -1,4 +1,4 @@
-#include "../../../shell/src/plugins/updater/install.hpp"
+#include "shell/src/plugins/updater/install.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

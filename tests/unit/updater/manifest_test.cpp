@@ -1,4 +1,4 @@
-#include "../../../shell/src/plugins/updater/manifest.hpp"
+#include "shell/src/plugins/updater/manifest.hpp"
 
 #include <gtest/gtest.h>
 
