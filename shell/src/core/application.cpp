@@ -76,11 +76,14 @@ application::application(app_context context, run_options options, builder::part
 application::~application() = default;
 
 void application::terminate(int status) {
+    // WebKit's network process writes out local storage when this process goes away, so a plain
+    // exit loses nothing the page stored (checked by an undriven run storing and exiting at once).
     std::fflush(nullptr);
     std::_Exit(status);
 }
 
 result<void> application::run() {
+    if (!gtk_init_check()) return fail("cannot open the display");
     // No application id: several copies may run side by side (tests do), and no D-Bus name is needed.
     m_app = g_ptr<GtkApplication>(gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE));
     g_signal_connect(m_app.get(), "activate",

@@ -23,6 +23,7 @@ void respond(WebKitURISchemeRequest* request, unsigned status, std::string_view 
     std::string type(content_type);
     webkit_uri_scheme_response_set_content_type(response, type.c_str());
     auto* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(h, "Content-Type", type.c_str());
     soup_message_headers_append(h, "Cache-Control", "no-store");
     for (const auto& [name, value] : headers) soup_message_headers_append(h, name, value.c_str());
     webkit_uri_scheme_response_set_http_headers(response, h);
