@@ -9,7 +9,7 @@
 //
 // Every process started here is ended by stop()/quit(), and on process exit.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, chmodSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, chmodSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -120,6 +120,7 @@ export async function startDesktop({ windowManager = false, screen = '1920x1080x
     XDG_RUNTIME_DIR: runtime,
     GDK_BACKEND: 'x11',
     NO_AT_BRIDGE: '1',
+    GTK_A11Y: 'none',
   };
   delete env.WAYLAND_DISPLAY;
 
@@ -162,11 +163,17 @@ export async function startDesktop({ windowManager = false, screen = '1920x1080x
     async exec(cmd, args = []) {
       return (await execFileP(cmd, args, { env })).stdout;
     },
-    /** Records the null sink for `ms` milliseconds; answers {rms, seconds} from sox. */
-    async captureSound(ms) {
+    /**
+     * Records the null sink for `ms` milliseconds once samples flow (parec takes a second or more to start);
+     * `during` runs once recording has begun. Answers {rms, seconds, maximum} from sox.
+     */
+    async captureSound(ms, during) {
       const file = join(root, `capture-${Date.now()}.wav`);
       const rec = startProcess('parec', ['-d', 'out.monitor', '--file-format=wav', file], { env });
+      await waitFor(() => existsSync(file) && statSync(file).size > 4096, { timeout: 10000, what: 'parec to record' });
+      const action = during ? during() : null;
       await sleep(ms);
+      await action;
       await killGroup(rec, 'SIGINT');
       return soundStats(file);
     },
