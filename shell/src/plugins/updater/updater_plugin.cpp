@@ -1,5 +1,6 @@
 #include "updater_plugin.hpp"
 
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <optional>
