@@ -5,13 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "audio/audio_file.hpp"
+#include "audio/parallel.hpp"
 
 namespace halvix::audio {
 namespace {
@@ -82,27 +81,13 @@ std::vector<std::string> walk_audio_files(const std::string& root) {
 
 std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths) {
     std::vector<std::optional<AudioFileInfo>> slots(paths.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < paths.size();) {
-            try {
-                if (auto info = read_audio_metadata(paths[i])) slots[i] = std::move(*info);
-            } catch (...) {
-                // no room even for the record: the file is skipped
-            }
+    parallel_for(paths.size(), [&](std::size_t i) noexcept {
+        try {
+            if (auto info = read_audio_metadata(paths[i])) slots[i] = std::move(*info);
+        } catch (...) {
+            // no room even for the record: the file is skipped
         }
-    };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min(cores, paths.size()) - (paths.empty() ? 0 : 1);
-    std::vector<std::jthread> pool;
-    try {
-        for (std::size_t k = 0; k < helpers; ++k) pool.emplace_back(work);
-    } catch (...) {
-        // fewer threads than asked: the ones there (and this one) share the rest
-    }
-    work();
-    pool.clear();  // joins
-
+    });
     std::vector<AudioFileInfo> out;
     out.reserve(paths.size());
     for (auto& slot : slots)

@@ -81,9 +81,9 @@ bool is_cased_letter(char32_t cp) {
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view s) {
-    std::size_t bad = 0;
-    for (std::size_t i = 0; i < s.size();) {
+std::size_t valid_utf8_prefix(std::string_view s) {
+    std::size_t bad = 0, i = 0;
+    while (i < s.size()) {
         // Runs of ASCII (all of a cover's base64 text) are passed eight bytes at a time.
         if (std::uint64_t word; i + 8 <= s.size()) {
             std::memcpy(&word, s.data() + i, 8);
@@ -93,10 +93,20 @@ bool is_valid_utf8(std::string_view s) {
             }
         }
         const std::size_t len = sequence_length(s, i, bad);
-        if (len == 0) return false;
+        if (len == 0) break;
         i += len;
     }
-    return true;
+    return i;
+}
+
+std::size_t ill_formed_length(std::string_view s) {
+    if (s.empty()) return 0;
+    std::size_t bad = 0;
+    return sequence_length(s, 0, bad) == 0 ? bad : 0;
+}
+
+bool is_valid_utf8(std::string_view s) {
+    return valid_utf8_prefix(s) == s.size();
 }
 
 std::string lossy_utf8(std::string_view s) {
