@@ -1,17 +1,26 @@
 #include "audio/base64.hpp"
 
+#include <array>
+#include <cstring>
+
 namespace halvix::audio {
 namespace {
 
+constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The two characters of every 12-bit group, so three bytes take two look-ups.
+constexpr std::array<std::array<char, 2>, 4096> pairs = [] {
+    std::array<std::array<char, 2>, 4096> t{};
+    for (unsigned v = 0; v < 4096; ++v) t[v] = {alphabet[v >> 6], alphabet[v & 63]};
+    return t;
+}();
+
 void encode(const unsigned char* data, std::size_t size, char* p) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::size_t i = 0;
-    for (; i + 3 <= size; i += 3) {
+    for (; i + 3 <= size; i += 3, p += 4) {
         const unsigned v = (unsigned{data[i]} << 16) | (unsigned{data[i + 1]} << 8) | data[i + 2];
-        *p++ = alphabet[(v >> 18) & 63];
-        *p++ = alphabet[(v >> 12) & 63];
-        *p++ = alphabet[(v >> 6) & 63];
-        *p++ = alphabet[v & 63];
+        std::memcpy(p, pairs[v >> 12].data(), 2);
+        std::memcpy(p + 2, pairs[v & 4095].data(), 2);
     }
     if (const std::size_t rest = size - i; rest > 0) {
         unsigned v = unsigned{data[i]} << 16;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "audio/audio_file.hpp"
+#include "audio/base64.hpp"
 
 namespace {
 
@@ -91,6 +93,26 @@ TEST(IsAudioFile, ExtensionAfterTheLastDotOfTheLastComponent) {
              row{"/", false},         row{"x.m\xff", false},     row{"x.mp4", false},
          }) {
         EXPECT_EQ(is_audio_file(path), audio) << path;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CoverBase64, Rfc4648Vectors) {
+    struct row {
+        const char* in;
+        const char* out;
+    };
+    for (const auto& [in, out] :
+         {row{"", ""}, row{"f", "Zg=="}, row{"fo", "Zm8="}, row{"foo", "Zm9v"}, row{"foob", "Zm9vYg=="},
+          row{"fooba", "Zm9vYmE="}, row{"foobar", "Zm9vYmFy"}, row{"\xff\xfe\xfd\x00", "//79AA=="}}) {
+        std::string text = "data:";
+        const std::string bytes(in, std::strlen(in) + (std::string_view(in) == "\xff\xfe\xfd" ? 1 : 0));
+        halvix::audio::append_base64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                     text);
+        EXPECT_EQ(text, std::string("data:") + out) << out;
     }
 }
 
