@@ -7,6 +7,8 @@ namespace shell::detail {
 std::vector<std::unique_ptr<plugin>> builtin_modules() {
     std::vector<std::unique_ptr<plugin>> out;
     out.push_back(plugins::make_path_module());
+    out.push_back(plugins::make_app_module());
+    for (auto& m : plugins::make_unsupported_core_modules()) out.push_back(std::move(m));
     return out;
 }
 
