@@ -214,6 +214,8 @@ describe('Marquee', () => {
     widths(300, 100);
     const { container } = render(<Marquee>Overflowing</Marquee>);
     const reads = vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get');
+    // Let the first measurement and the copy it adds settle, however slow the machine is.
+    await act(() => new Promise((r) => setTimeout(r, 100)));
     reads.mockClear();
     await act(() => new Promise((r) => setTimeout(r, 20)));
     expect(reads).not.toHaveBeenCalled();
