@@ -55,25 +55,36 @@ afterEach(() => {
 
 describe('FallbackVoice addresses', () => {
   it.each([
-    {
-      source: '/home/op/Sounds/air horn.wav',
-      shell: true,
-      src: 'asset://localhost/%2Fhome%2Fop%2FSounds%2Fair%20horn.wav',
-    },
-    {
-      source: 'asset://localhost/%2Fhome%2Fop%2Fa.wav',
-      shell: true,
-      src: 'asset://localhost/%2Fhome%2Fop%2Fa.wav',
-    },
     { source: 'http://asset.localhost/%2Fa.wav', shell: true, src: 'http://asset.localhost/%2Fa.wav' },
     { source: 'blob:halvix://localhost/42', shell: true, src: 'blob:halvix://localhost/42' },
     { source: '/home/op/a.wav', shell: false, src: '/home/op/a.wav' },
+    { source: 'asset://localhost/%2Fa.wav', shell: false, src: 'asset://localhost/%2Fa.wav' },
   ])('$source inside the shell: $shell plays $src', ({ source, shell, src }) => {
     if (shell) (globalThis as Record<symbol, unknown>)[SHELL] = { invoke: vi.fn() };
     const { el, voice: v } = voice();
     v.start(source);
     expect(el.calls).toEqual([`src ${src}`, 'load', 'play']);
   });
+
+  // The webview's media player cannot load the shell's schemes: their bytes go through a blob.
+  it.each([
+    {
+      source: '/home/op/Sounds/air horn.wav',
+      fetched: 'asset://localhost/%2Fhome%2Fop%2FSounds%2Fair%20horn.wav',
+    },
+    { source: 'asset://localhost/%2Fhome%2Fop%2Fa.wav', fetched: 'asset://localhost/%2Fhome%2Fop%2Fa.wav' },
+  ])(
+    'inside the shell $source is fetched from $fetched and played as a blob',
+    async ({ source, fetched }) => {
+      (globalThis as Record<symbol, unknown>)[SHELL] = { invoke: vi.fn() };
+      const { el, voice: v } = voice();
+      v.start(source);
+      expect(el.calls).toEqual([]);
+      await flush();
+      expect(fetch).toHaveBeenCalledWith(fetched);
+      expect(el.calls).toEqual(['src blob:made-1', 'load', 'play']);
+    },
+  );
 
   it('plays a data URL through a blob and releases the blob when it ends', async () => {
     const ended = vi.fn();

@@ -21,10 +21,16 @@ export class FallbackVoice {
     });
   }
 
-  /** Resolves the address (a data URL goes through a blob), then loads and plays unless stopped meanwhile. */
+  /**
+   * Resolves the address, then loads and plays unless stopped meanwhile. A data URL goes through a blob, and
+   * so does an asset URL inside the shell: the webview's media player cannot load the shell's own schemes.
+   */
   start(source: string): void {
-    if (source.startsWith('data:')) {
-      fetch(source)
+    let url = source;
+    if (isShell() && !UNCHANGED_PREFIXES.some((p) => source.startsWith(p)) && !source.startsWith('data:'))
+      url = convertFileSrc(source);
+    if (url.startsWith('data:') || (isShell() && url.startsWith('asset:'))) {
+      fetch(url)
         .then((r) => r.blob())
         .then(
           (blob) => {
@@ -32,15 +38,11 @@ export class FallbackVoice {
             this.objectUrl = URL.createObjectURL(blob);
             this.play(this.objectUrl);
           },
-          () => this.play(source),
+          () => this.play(url),
         );
       return;
     }
-    if (isShell() && !UNCHANGED_PREFIXES.some((p) => source.startsWith(p))) {
-      this.play(convertFileSrc(source));
-      return;
-    }
-    this.play(source);
+    this.play(url);
   }
 
   stop(): void {
