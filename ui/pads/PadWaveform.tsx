@@ -1,0 +1,71 @@
+import { useEffect, useRef, useState } from 'react';
+import { useSettings } from '../store/settings';
+import { padWaveformLayout, type Trim, type WaveformData } from './padWaveformLayout';
+import { fillBar } from './waveStyle';
+
+export interface PadWaveformProps extends Trim {
+  data: WaveformData;
+  color: string;
+  sounding: boolean;
+}
+
+/** The waveform of a pad cell: its trimmed region over the whole width, fades shaded. */
+export function PadWaveform({
+  data,
+  color,
+  sounding,
+  startOffset,
+  endOffset,
+  fadeIn,
+  fadeOut,
+}: PadWaveformProps) {
+  const style = useSettings((s) => s.waveformStyle);
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const [size, setSize] = useState({ w: 0, h: 0 });
+
+  useEffect(() => {
+    const el = canvas.current;
+    if (!el) return;
+    const measure = () => setSize({ w: el.clientWidth, h: el.clientHeight });
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+
+  useEffect(() => {
+    const el = canvas.current;
+    const ctx = el?.getContext('2d');
+    if (!el || !ctx) return;
+    const { w, h } = size;
+    const ratio = window.devicePixelRatio || 1;
+    el.width = Math.round(w * ratio);
+    el.height = Math.round(h * ratio);
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.clearRect(0, 0, w, h);
+    const layout = padWaveformLayout(data, { startOffset, endOffset, fadeIn, fadeOut }, w, h);
+    el.dataset.bars = String(layout?.bars.length ?? 0);
+    if (!layout) return;
+    ctx.globalAlpha = 0.15;
+    ctx.fillStyle = color;
+    if (layout.fadeInX !== undefined) {
+      ctx.beginPath();
+      ctx.moveTo(0, h / 2);
+      ctx.lineTo(layout.fadeInX, 0);
+      ctx.lineTo(layout.fadeInX, h);
+      ctx.fill();
+    }
+    if (layout.fadeOutX !== undefined) {
+      ctx.beginPath();
+      ctx.moveTo(layout.fadeOutX, 0);
+      ctx.lineTo(layout.fadeOutX, h);
+      ctx.lineTo(w, h / 2);
+      ctx.fill();
+    }
+    ctx.globalAlpha = 1;
+    const solid = sounding ? { fill: color, glow: color } : { fill: `${color}CC` };
+    for (const bar of layout.bars) fillBar(ctx, style, bar, sounding, h / 2, solid);
+  }, [data, color, sounding, startOffset, endOffset, fadeIn, fadeOut, style, size]);
+
+  return <canvas ref={canvas} className="block w-full h-full" data-part="pad-waveform" />;
+}
