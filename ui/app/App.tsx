@@ -1,3 +1,197 @@
-export function App() {
-  return <h1 id="wordmark">Halvix</h1>;
+// The one top-level component: start-up, theme, close requests, the update offer and the window layout.
+import { listen } from '@shell/event';
+import { getCurrentWindow } from '@shell/window';
+import { useEffect, useState } from 'react';
+import { VolumeStrip } from '../audio/VolumeStrip';
+import { AudioEngine } from '../audio/engine';
+import { clamp, classNames } from '../components/utils';
+import { useLayout } from '../store/layout';
+import { usePads } from '../store/pads';
+import { useSettings } from '../store/settings';
+import { useView } from '../store/view';
+import { applyTheme } from '../styles/theme';
+import { isNativeRuntime } from './bridge';
+import { DialogHost } from './Dialog';
+import { showExitDialog } from './ExitDialog';
+import {
+  KeyboardHandler,
+  LibraryView,
+  MidiInput,
+  PadsView,
+  QueuePanel,
+  ScenesView,
+  SettingsView,
+  TransportPanel,
+} from './placeholders';
+import { Resizer } from './Resizer';
+import { Sidebar } from './Sidebar';
+import { installStartupUpdate, isDesktopShell, runStartupUpdateCheck } from './startupUpdate';
+import { applyStoredAudio, bootstrapDefaultScene, topUpBanks } from './startup';
+import { TitleBar } from './TitleBar';
+import { UpdateBanner } from './UpdateBanner';
+import { WelcomeOverlay } from './WelcomeOverlay';
+import { Wordmark } from './Wordmark';
+
+export const SPLASH_MS = 800;
+const MIN_SIDEBAR = 76;
+const MAX_SIDEBAR = 152;
+
+const VIEWS = { library: LibraryView, pads: PadsView, scenes: ScenesView, settings: SettingsView };
+
+const blockContextMenu = (e: Event) => e.preventDefault();
+
+function Splash({ finished }: { finished: boolean }) {
+  return (
+    <div
+      data-splash={finished ? 'finished' : 'showing'}
+      className={classNames(
+        'fixed inset-0 z-[9999] flex flex-col items-center justify-center bg-bg transition-opacity duration-700 ease-in-out',
+        finished ? 'opacity-0 pointer-events-none' : 'opacity-100',
+      )}
+    >
+      <img
+        src="/logo.png?v=2"
+        alt="Halvix Logo"
+        className="w-20 h-20 object-contain drop-shadow-[0_0_32px_rgba(34,211,238,0.45)] animate-pulse-soft"
+      />
+      <Wordmark
+        className="mt-5 text-[24px] tracking-wide text-slate-100 uppercase font-monument"
+        accent="text-primary"
+      />
+      <div className="mt-6 w-48 h-1 rounded-full bg-bg-surface overflow-hidden">
+        <div className="h-full rounded-full bg-gradient-to-r from-primary to-cyan-400 animate-loading-bar" />
+      </div>
+    </div>
+  );
+}
+
+export function AppRoot() {
+  const [splashFinished, setSplashFinished] = useState(false);
+  const [knownUpdate, setKnownUpdate] = useState<string | null>(null);
+  const [installing, setInstalling] = useState(false);
+
+  const view = useView((s) => s.view);
+  const { leftCollapsed, rightCollapsed, leftWidth } = useLayout();
+  const themeColor = useSettings((s) => s.themeColor);
+  const customThemeColor = useSettings((s) => s.customThemeColor);
+  const colorMode = useSettings((s) => s.colorMode);
+  const monochromeBackgrounds = useSettings((s) => s.monochromeBackgrounds);
+  const bankCount = usePads((s) => (Array.isArray(s.banks) ? s.banks.length : -1));
+
+  KeyboardHandler();
+  MidiInput();
+
+  useEffect(() => {
+    applyTheme(themeColor, customThemeColor, colorMode, monochromeBackgrounds);
+  }, [themeColor, customThemeColor, colorMode, monochromeBackgrounds]);
+
+  useEffect(() => {
+    AudioEngine.init();
+    void bootstrapDefaultScene();
+    const timer = setTimeout(() => setSplashFinished(true), SPLASH_MS);
+    if (isNativeRuntime)
+      getCurrentWindow()
+        .show()
+        .catch(() => {});
+    document.addEventListener('contextmenu', blockContextMenu);
+    return () => {
+      clearTimeout(timer);
+      document.removeEventListener('contextmenu', blockContextMenu);
+    };
+  }, []);
+
+  useEffect(() => {
+    if (!isDesktopShell()) return;
+    let unlisten: (() => void) | undefined;
+    let gone = false;
+    listen('frontend-close-requested', () => showExitDialog()).then(
+      (off) => (gone ? off() : (unlisten = off)),
+      // Without a listener a close request simply leaves the window open.
+      () => {},
+    );
+    return () => {
+      gone = true;
+      unlisten?.();
+    };
+  }, []);
+
+  useEffect(() => {
+    if (!splashFinished) return;
+    let gone = false;
+    void runStartupUpdateCheck(
+      (update) => setKnownUpdate(update.version),
+      () => gone,
+    );
+    return () => {
+      gone = true;
+    };
+  }, [splashFinished]);
+
+  useEffect(() => applyStoredAudio(), []);
+
+  useEffect(() => topUpBanks(), [bankCount]);
+
+  const install = () => {
+    setInstalling(true);
+    installStartupUpdate().then(
+      (installed) => {
+        // Nothing to install any more: the offer goes.
+        if (!installed) {
+          setInstalling(false);
+          setKnownUpdate(null);
+        }
+      },
+      () => setInstalling(false),
+    );
+  };
+
+  const View = VIEWS[view] ?? PadsView;
+  const settings = view === 'settings';
+
+  return (
+    <div className="h-screen w-screen flex flex-col bg-bg text-slate-100 overflow-hidden">
+      <Splash finished={splashFinished} />
+      <TitleBar />
+      <div className="flex-1 flex min-h-0 bg-gradient-to-b from-bg to-bg-deeper">
+        <Sidebar width={leftCollapsed ? 0 : leftWidth} />
+        {!leftCollapsed && (
+          <Resizer
+            orientation="vertical"
+            className="bg-border/40"
+            onResize={(movement) =>
+              useLayout.setState((s) => ({
+                leftWidth: clamp(s.leftWidth + movement, MIN_SIDEBAR, MAX_SIDEBAR),
+              }))
+            }
+          />
+        )}
+        <div className="flex-1 flex flex-col min-w-0 min-h-0">
+          {!settings && (
+            <div className="border-b border-border bg-bg-surface/50 shadow-[0_1px_0_rgba(255,255,255,0.03)_inset] shrink-0">
+              <TransportPanel />
+            </div>
+          )}
+          <div className="flex-1 min-h-0 min-w-0 flex">
+            <div className="flex-1 min-w-0 min-h-0 overflow-y-auto" data-view={view}>
+              <View />
+            </div>
+            {!settings && !rightCollapsed && (
+              <aside className="w-[340px] shrink-0 border-l border-border bg-bg-surface/45 overflow-hidden shadow-[-12px_0_28px_rgba(0,0,0,0.22)]">
+                <QueuePanel />
+              </aside>
+            )}
+          </div>
+          <VolumeStrip />
+        </div>
+      </div>
+      <DialogHost />
+      <UpdateBanner
+        version={knownUpdate}
+        installing={installing}
+        onInstall={install}
+        onDismiss={() => setKnownUpdate(null)}
+      />
+      <WelcomeOverlay />
+    </div>
+  );
 }

@@ -1,13 +1,9 @@
-import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { App } from './App';
+import { AppRoot } from './App';
 import { resetStorageOnce } from '../store/reset';
 import '../styles/index.css';
 
 resetStorageOnce();
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+// No strict-mode wrapper: every start-up effect runs once per page load.
+createRoot(document.getElementById('root')!).render(<AppRoot />);

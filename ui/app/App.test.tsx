@@ -1,0 +1,153 @@
+import { act, cleanup, render } from '@testing-library/react';
+import { StrictMode } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { envelope, startWith } from '../store/testing';
+
+const engine = vi.hoisted(() => ({
+  init: vi.fn(),
+  setMasterVolume: vi.fn(),
+  setMusicVolume: vi.fn(),
+  setSfxBusVolume: vi.fn(),
+  stopAllSfx: vi.fn(),
+  duckAmount: 0.3,
+  duckAttack: 0.05,
+  duckRelease: 0.4,
+}));
+const scene = vi.hoisted(() => ({ answer: false, calls: [] as [File, boolean][] }));
+
+vi.mock('../audio/engine', () => ({ AudioEngine: engine }));
+vi.mock('./placeholders', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('./placeholders')>()),
+  importHalvixFileToStore: async (file: File, isDefault: boolean) => {
+    scene.calls.push([file, isDefault]);
+    return scene.answer;
+  },
+}));
+
+const fetchMock = vi.fn();
+
+async function start(stored: Record<string, string> = {}, { strict = false } = {}) {
+  const stores = await startWith({ 'halvix-cleaned-v2': 'true', ...stored });
+  const { AppRoot } = await import('./App');
+  const { musicPlayer } = await import('../audio/musicPlayer');
+  await act(async () => {
+    render(
+      strict ? (
+        <StrictMode>
+          <AppRoot />
+        </StrictMode>
+      ) : (
+        <AppRoot />
+      ),
+    );
+  });
+  // Let the background bootstrap settle.
+  await act(async () => {
+    for (let i = 0; i < 5; i++) await Promise.resolve();
+  });
+  return { ...stores, musicPlayer };
+}
+
+beforeEach(() => {
+  scene.answer = false;
+  scene.calls = [];
+  engine.duckAmount = 0.3;
+  fetchMock.mockReset();
+  fetchMock.mockResolvedValue(new Response(new Blob([new Uint8Array([80, 75])]), { status: 200 }));
+  vi.stubGlobal('fetch', fetchMock);
+});
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+describe('default scene', () => {
+  it('is imported once under a strict double mount and marks itself done', async () => {
+    scene.answer = true;
+    const { useSettings } = await start({}, { strict: true });
+    expect(fetchMock).toHaveBeenCalledTimes(1);
+    expect(fetchMock).toHaveBeenCalledWith('/default_scene.halvix');
+    expect(scene.calls).toHaveLength(1);
+    expect(scene.calls[0][0].name).toBe('default_scene.halvix');
+    expect(scene.calls[0][1]).toBe(true);
+    expect(useSettings.getState().hasLoadedDefaultScene).toBe(true);
+  });
+
+  it('is not fetched again once done', async () => {
+    await start({ 'halvix-settings-v2': envelope({ hasLoadedDefaultScene: true }) });
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['a missing archive', () => fetchMock.mockResolvedValue(new Response('', { status: 404 })), 0],
+    ['a reader that makes no scene', () => {}, 1],
+  ])('%s leaves the flag unset for the next start', async (_what, arrange, imports) => {
+    arrange();
+    const { useSettings } = await start();
+    expect(scene.calls).toHaveLength(imports);
+    expect(useSettings.getState().hasLoadedDefaultScene).toBe(false);
+  });
+
+  it('a failed fetch is logged', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    fetchMock.mockRejectedValue(new TypeError('Load failed'));
+    const { useSettings } = await start();
+    expect(error).toHaveBeenCalledWith('Failed to load default scene:', expect.any(TypeError));
+    expect(useSettings.getState().hasLoadedDefaultScene).toBe(false);
+  });
+});
+
+describe('stored audio values and banks at start-up', () => {
+  it('applies volumes and ducking before the settings view is ever opened', async () => {
+    await start({
+      'halvix-settings-v2': envelope({
+        masterVolume: 0.4,
+        musicVolume: 0.6,
+        sfxVolume: 0.7,
+        duckAmount: 0.5,
+        duckAttack: 0.1,
+        duckRelease: 1.2,
+      }),
+    });
+    expect(engine.setMasterVolume).toHaveBeenLastCalledWith(0.4);
+    expect(engine.setMusicVolume).toHaveBeenLastCalledWith(0.6);
+    expect(engine.setSfxBusVolume).toHaveBeenLastCalledWith(0.7);
+    expect(engine).toMatchObject({ duckAmount: 0.5, duckAttack: 0.1, duckRelease: 1.2 });
+  });
+
+  it('vinyl times that are null give the deck 0.5 and 0.8', async () => {
+    const { musicPlayer, useSettings } = await start();
+    const { applyStoredAudio } = await import('./startup');
+    useSettings.setState({ vinylStartTime: null, vinylStopTime: null } as never);
+    applyStoredAudio();
+    expect(musicPlayer).toMatchObject({ vinylStartTime: 0.5, vinylStopTime: 0.8 });
+  });
+
+  it('stored vinyl times reach the deck', async () => {
+    const { musicPlayer } = await start({
+      'halvix-settings-v2': envelope({ vinylStartTime: 1.5, vinylStopTime: 0 }),
+    });
+    expect(musicPlayer).toMatchObject({ vinylStartTime: 1.5, vinylStopTime: 0 });
+  });
+
+  it('tops two stored banks up to four fresh ones and keeps them there', async () => {
+    const { createBank } = await import('../store/pads');
+    const first = createBank().map((p) => ({ ...p, label: 'Mine' }));
+    const { usePads } = await start({
+      'halvix-pads-v3': envelope({
+        banks: [first, createBank()],
+        bankMeta: { 0: { name: 'A' } },
+        activeBank: 1,
+      }),
+    });
+    const state = usePads.getState();
+    expect(state.banks).toHaveLength(4);
+    expect(state.banks[0][0].label).toBe('Mine');
+    expect(state.banks[3].map((p) => p.label)).toEqual(createBank().map((p) => p.label));
+    expect(state.banks[2][15]).toMatchObject({ id: 15, label: 'Pad 16', color: '#3B82F6', mode: 'one_shot' });
+    expect(state).toMatchObject({ bankMeta: { 0: { name: 'A' } }, activeBank: 1 });
+    await act(async () => usePads.setState({ banks: [first] }));
+    expect(usePads.getState().banks).toHaveLength(4);
+  });
+});

@@ -1,0 +1,116 @@
+// The interface's door to the native side for user audio and the library. Outside the desktop shell
+// every operation falls back, so the page still runs in an ordinary browser.
+
+/** True when the page runs inside the desktop shell, which puts its bridge object on the window. */
+export const isNativeRuntime: boolean =
+  typeof window !== 'undefined' &&
+  (window as unknown as Record<symbol, unknown>)[Symbol.for('shell.bridge')] !== undefined;
+
+export interface NativeBridge {
+  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+  listen<T = unknown>(event: string, handler: (event: { payload: T }) => void): Promise<() => void>;
+}
+
+/** A record of the native scan and tag commands, with the two members the library reads added. */
+export interface AudioFileRecord {
+  path: string;
+  name: string;
+  size: number;
+  format: string;
+  duration_sec: number;
+  title: string;
+  artist: string;
+  album: string;
+  bitrate: number;
+  sample_rate: number;
+  cover_art: string | null;
+  durationSec: number;
+  coverArt: string | null;
+}
+
+type NativeRecord = Omit<AudioFileRecord, 'durationSec' | 'coverArt'>;
+
+let loaded: NativeBridge | null | undefined;
+let loading: Promise<NativeBridge | null> | undefined;
+
+async function loadBridge(): Promise<NativeBridge | null> {
+  if (!isNativeRuntime) return null;
+  try {
+    const core = await import('@shell/core');
+    const events = await import('@shell/event');
+    return {
+      invoke: (command, args) => core.invoke(command, args),
+      listen: (event, handler) => events.listen(event, (e) => handler({ payload: e.payload as never })),
+    };
+  } catch (error) {
+    console.warn('The desktop shell is not available; running without native services:', error);
+    return null;
+  }
+}
+
+/** The shell's command call and event listener, loaded once; null outside the shell or when they fail to load. */
+export function getNativeBridge(): Promise<NativeBridge | null> {
+  if (loaded !== undefined) return Promise.resolve(loaded);
+  loading ??= loadBridge().then((bridge) => (loaded = bridge));
+  return loading;
+}
+
+/**
+ * The stored copy's extension: what follows the last "." of the name's last path component (the whole
+ * component without a dot), "wav" when that is empty. A name from an archive may hold "/" or "..": only
+ * its last component counts, so it can never steer where the copy is written.
+ */
+export function storedExtension(name: string): string {
+  const base = name.slice(Math.max(name.lastIndexOf('/'), name.lastIndexOf('\\')) + 1);
+  const ext = base.slice(base.lastIndexOf('.') + 1);
+  return ext === '' ? 'wav' : ext;
+}
+
+export function storedFileName(name: string, now = Date.now(), random = Math.random()): string {
+  return `media_${now}_${random.toString(36).slice(2, 8)}.${storedExtension(name)}`;
+}
+
+/**
+ * Copies a user audio file into the application data folder and answers its asset URL; outside the shell,
+ * or when the copy cannot be made, a blob URL that lasts while the page is open. Never rejects.
+ */
+export async function persistUserAudio(file: File): Promise<string> {
+  if (!isNativeRuntime) return URL.createObjectURL(file);
+  try {
+    const [{ appDataDir, join }, { mkdir, writeFile }, { convertFileSrc }] = await Promise.all([
+      import('@shell/path'),
+      import('@shell/fs'),
+      import('@shell/core'),
+    ]);
+    const folder = await join(await appDataDir(), 'user_media');
+    // A folder that cannot be made shows up as a failed write below.
+    await mkdir(folder, { recursive: true }).catch(() => {});
+    const path = await join(folder, storedFileName(file.name));
+    await writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    return convertFileSrc(path);
+  } catch (error) {
+    console.error('Failed to persist user audio, falling back to blob:', error);
+    return URL.createObjectURL(file);
+  }
+}
+
+const withLibraryMembers = (record: NativeRecord): AudioFileRecord => ({
+  ...record,
+  durationSec: record.duration_sec,
+  coverArt: record.cover_art,
+});
+
+/** The audio files at a path (a file or a folder walked natively); an empty list outside the shell. */
+export async function scanAudioFolder(path: string): Promise<AudioFileRecord[]> {
+  const bridge = await getNativeBridge();
+  if (!bridge) return [];
+  const records = await bridge.invoke<NativeRecord[]>('scan_audio_folder', { path });
+  return records.map(withLibraryMembers);
+}
+
+/** The tags and properties of one file; rejects outside the shell and with the command's error text. */
+export async function getAudioMetadata(path: string): Promise<AudioFileRecord> {
+  const bridge = await getNativeBridge();
+  if (!bridge) throw new Error('Reading audio tags needs the desktop shell, which is not available');
+  return withLibraryMembers(await bridge.invoke<NativeRecord>('get_audio_metadata', { path }));
+}

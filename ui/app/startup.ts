@@ -1,0 +1,57 @@
+// Start-up steps of the application root that need no rendering.
+import { AudioEngine } from '../audio/engine';
+import { musicPlayer } from '../audio/musicPlayer';
+import { createBank, usePads } from '../store/pads';
+import { useSettings } from '../store/settings';
+import { importHalvixFileToStore } from './placeholders';
+
+const MIN_BANKS = 4;
+
+let defaultScene: Promise<void> | undefined;
+
+/**
+ * Imports the embedded default scene while it has not been imported yet. Runs at most once per page load,
+ * however often the root mounts.
+ */
+export function bootstrapDefaultScene(): Promise<void> {
+  defaultScene ??= (async () => {
+    if (useSettings.getState().hasLoadedDefaultScene) return;
+    try {
+      const response = await fetch('/default_scene.halvix');
+      if (!response.ok) return;
+      const file = new File([await response.blob()], 'default_scene.halvix');
+      if (await importHalvixFileToStore(file, true))
+        useSettings.getState().set('hasLoadedDefaultScene', true);
+    } catch (error) {
+      console.error('Failed to load default scene:', error);
+    }
+  })();
+  return defaultScene;
+}
+
+const orDefault = (value: unknown, fallback: number) =>
+  typeof value === 'number' && Number.isFinite(value) ? value : fallback;
+
+/** Puts the stored bus volumes, ducking values and vinyl times into the engine and the deck. */
+export function applyStoredAudio(): void {
+  const s = useSettings.getState();
+  AudioEngine.setMasterVolume(s.masterVolume);
+  AudioEngine.setMusicVolume(s.musicVolume);
+  AudioEngine.setSfxBusVolume(s.sfxVolume);
+  // Stored ducking must hold from the start, not only once the settings view has been opened.
+  AudioEngine.duckAmount = orDefault(s.duckAmount, AudioEngine.duckAmount);
+  AudioEngine.duckAttack = orDefault(s.duckAttack, AudioEngine.duckAttack);
+  AudioEngine.duckRelease = orDefault(s.duckRelease, AudioEngine.duckRelease);
+  musicPlayer.vinylStartTime = orDefault(s.vinylStartTime, 0.5);
+  musicPlayer.vinylStopTime = orDefault(s.vinylStopTime, 0.8);
+}
+
+/** Appends fresh banks while the pads store holds fewer than four; nothing else of it changes. */
+export function topUpBanks(): void {
+  const { banks } = usePads.getState();
+  const list = Array.isArray(banks) ? banks : [];
+  if (list.length >= MIN_BANKS) return;
+  const next = [...list];
+  while (next.length < MIN_BANKS) next.push(createBank());
+  usePads.setState({ banks: next });
+}

@@ -1,0 +1,55 @@
+// The update check after the splash, and the banner's install: silent on every failure.
+import { relaunch } from '@shell/process';
+import { isPermissionGranted, requestPermission, sendNotification } from '@shell/notification';
+import { check } from '@shell/updater';
+import { isNativeRuntime } from './bridge';
+
+export interface KnownUpdate {
+  version: string;
+  body: string;
+}
+
+const MOBILE = /android|iphone|ipad|ipod/i;
+
+/** Inside the shell, on a desktop user agent: where close requests and updates exist at all. */
+export function isDesktopShell(): boolean {
+  return isNativeRuntime && !MOBILE.test(navigator.userAgent);
+}
+
+async function announce(version: string): Promise<void> {
+  let granted = await isPermissionGranted();
+  if (!granted) granted = (await requestPermission()) === 'granted';
+  if (!granted) return;
+  await sendNotification({
+    title: `Halvix ${version} is available`,
+    body: 'Click to install the update and restart Halvix.',
+  });
+}
+
+/**
+ * Looks for an update; a found one goes to `onFound` (unless `dropped()` says the asker has gone) and is
+ * announced by a system notification. Any failure passes without a message.
+ */
+export async function runStartupUpdateCheck(onFound: (update: KnownUpdate) => void, dropped = () => false) {
+  if (!isDesktopShell()) return;
+  try {
+    const update = await check();
+    if (dropped() || !update?.available) return;
+    onFound({ version: update.version, body: update.body });
+    await announce(update.version).catch(() => {});
+  } catch {
+    // no network, no manifest: nothing to offer
+  }
+}
+
+/**
+ * Checks afresh, installs and relaunches. Answers false when the fresh check finds nothing to install;
+ * rejects when the check or the install fails.
+ */
+export async function installStartupUpdate(): Promise<boolean> {
+  const update = await check();
+  if (!update?.available) return false;
+  await update.downloadAndInstall();
+  await relaunch();
+  return true;
+}
