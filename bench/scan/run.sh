@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/../.." && pwd)
 bin=$build/bench/scan_bench
 mkdir -p "$build/bench"
-[ -f "$build/src/libhalvix_app.a" ] || cmake --build "$build" --target halvix_app
+cmake --build "$build" --target halvix_app > /dev/null
 g++ -std=c++23 -O2 -DNDEBUG -I"$src/src" -I"$src/shell/include" "$here/scan_bench.cpp" \
     "$build/src/libhalvix_app.a" $(pkg-config --cflags --libs taglib) -pthread -o "$bin"
 

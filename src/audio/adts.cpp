@@ -46,21 +46,30 @@ std::optional<frame_header> header_at(fd_stream& stream, long long pos) {
     return parse_header(b.data());
 }
 
+bool starts_run(fd_stream& stream, long long pos, const frame_header& first, long long length) {
+    long long next = pos + first.length;
+    for (int k = 0; k < 2; ++k) {
+        if (next == length) return true;
+        const auto h = header_at(stream, next);
+        if (!h || h->rate_index != first.rate_index) return false;
+        next += h->length;
+    }
+    return next <= length;
+}
+
 }  // namespace
 
 std::optional<adts_properties> read_adts_properties(fd_stream& stream) {
     const long long length = stream.length();
     long long pos = skip_id3v2(stream);
 
-    // The first frame: a header whose successor is a header too (or the end), searched for a little way.
+    // The first frame: a header followed by two more of the same stream (or by the end), searched for a
+    // little way, so that stray sync bytes in other data are not taken for audio.
     constexpr long long search_limit = 64 * 1024;
     std::optional<frame_header> first;
     for (const long long end = pos + search_limit; pos < end && pos < length; ++pos) {
         first = header_at(stream, pos);
-        if (!first) continue;
-        const long long next = pos + first->length;
-        if (next == length) break;
-        if (const auto h = header_at(stream, next); h && h->rate_index == first->rate_index) break;
+        if (first && starts_run(stream, pos, *first, length)) break;
         first.reset();
     }
     if (!first) return std::nullopt;

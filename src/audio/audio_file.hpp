@@ -10,7 +10,8 @@
 
 namespace halvix::audio {
 
-// The native record of one audio file; JSON keys in declaration order.
+// The native record of one audio file; JSON keys in declaration order. read_audio_metadata always fills
+// title, artist and album (possibly empty); the JSON forms write an absent one as "".
 struct AudioFileInfo {
     std::string path;
     std::string name;
@@ -25,18 +26,21 @@ struct AudioFileInfo {
 
 nlohmann::ordered_json to_json(const AudioFileInfo& info);
 
-// The compact JSON text of one record or of a list of records; never throws.
+// The compact JSON text of one record or of a list of records: the same text as to_json(...).dump(), but
+// written in one pass on all cores, which matters for a scan's answer full of cover pictures. Bytes that are
+// not UTF-8 are written as U+FFFD.
 std::string to_json_text(const AudioFileInfo& info);
 std::string to_json_text(const std::vector<AudioFileInfo>& infos);
 
 // "mp3", "wav", "flac", "ogg", "aac", "m4a", case ignored.
 bool is_audio_file(const std::filesystem::path& path);
 
-// Tags and properties of one file, or the tag reader's / operating system's error text.
+// Tags and properties of one file, read with the format its extension names, or an error text: the system's
+// ("No such file or directory (os error 2)"), "Not a regular file" for FIFOs and devices, or the reader's.
 shell::result<AudioFileInfo> read_audio_metadata(const std::string& path);
 
-// Every readable audio file below `path` (at most four levels), in walk order;
-// "Path does not exist: <path>" when the path is missing.
+// Every readable audio file below `path` (at most four levels), in walk order, read on all cores;
+// "Path does not exist: <path>" when the path is missing. Files that cannot be read are left out.
 shell::result<std::vector<AudioFileInfo>> scan_audio_folder(const std::string& path);
 
 }  // namespace halvix::audio

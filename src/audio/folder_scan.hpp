@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_file.hpp"
+
 namespace halvix::audio {
 
 // The audio files that a scan of `root` (a folder) reads, in walk order: depth first, each folder's entries
@@ -11,7 +13,6 @@ std::vector<std::string> walk_audio_files(const std::string& root);
 
 // Reads every file with read_audio_metadata on a fixed pool of threads; unreadable files are dropped and
 // the rest keep their order.
-struct AudioFileInfo;
 std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths);
 
 }  // namespace halvix::audio

@@ -92,6 +92,8 @@ TEST(ReadAudioMetadata, FailureTexts) {
     audio_test::fs::create_directory(dir / "folder.mp3");
     audio_test::fs::create_symlink(dir / "gone.mp3", dir / "dangling.mp3");
     dir.copy("untagged_cbr.mp3", "README");
+    dir.copy("untagged_cbr.mp3", "mpeg.aac");
+    dir.copy("random.mp3", "random.aac");
 
     struct row {
         std::string path;
@@ -106,6 +108,8 @@ TEST(ReadAudioMetadata, FailureTexts) {
         {fixture("mp3_named.wav"), "The file is not valid RIFF WAVE"},
         {fixture("random.mp3"), "The file is not valid MPEG audio"},
         {fixture("opus_named.ogg"), "The file is not valid Ogg Vorbis"},
+        {dir / "mpeg.aac", "The file is not valid ADTS AAC"},
+        {dir / "random.aac", "The file is not valid ADTS AAC"},
         {fixture("notes.txt") + "/x.mp3", "Not a directory (os error 20)"},
         {dir / "pipe.mp3", "Not a regular file"},
         {dir / "folder.mp3", "Is a directory (os error 21)"},
