@@ -1,0 +1,11 @@
+// What the pads view builds on: the cell, the editor panel, key learning, the voice readers and the
+// waveform data.
+export { PadCell, type PadCellProps } from './PadCell';
+export { PadEditor, type PadEditorProps } from './PadEditor';
+export { PadEditorPanel, type PadEditorPanelProps } from './PadEditorPanel';
+export { PadAudioEditor, PREVIEW_KEY, type PadAudioEditorProps } from './PadAudioEditor';
+export { PadWaveform } from './PadWaveform';
+export { usePadPeaks, loadPeaks, cachedPeaks } from './padPeaks';
+export { useKeyLearn, padAction } from './keyLearn';
+export { useActivePads, useVoiceLevel, voiceKey } from './voices';
+export { PAD_COLORS } from './editorText';
