@@ -1,0 +1,12 @@
+// Test entry: the application root as the product starts it, with the frame's stores on `frameLab` so
+// page tests can open dialogs and read state from outside.
+import { createRoot } from 'react-dom/client';
+import { AppRoot } from '../app/App';
+import { useDialog } from '../app/Dialog';
+import { useLayout, useSettings, useView } from '../store';
+import { resetStorageOnce } from '../store/reset';
+import '../styles/index.css';
+
+resetStorageOnce();
+Object.assign(window, { frameLab: { useDialog, useLayout, useSettings, useView } });
+createRoot(document.getElementById('root')!).render(<AppRoot />);
