@@ -1,5 +1,5 @@
 // Page side of the shell: events from the native side.
-import { shellBridge, type ShellEvent } from './core';
+import { invoke, shellBridge, type ShellEvent } from './core';
 
 export type UnlistenFn = () => void;
 export type EventCallback<T> = (event: ShellEvent<T>) => void;
@@ -8,13 +8,39 @@ export async function listen<T>(event: string, handler: EventCallback<T>): Promi
   const bridge = shellBridge();
   if (!bridge) throw 'not running inside the shell';
   const id = bridge.listen(event, handler as EventCallback<unknown>);
-  return () => bridge.unlisten(id);
+  // The shell decides whether this page may listen; a refusal removes the listener again.
+  try {
+    await invoke('plugin:event|listen', { event, handler: id });
+  } catch (e) {
+    bridge.unlisten(id);
+    throw e;
+  }
+  return () => {
+    bridge.unlisten(id);
+    invoke('plugin:event|unlisten', { event, eventId: id }).catch(() => {});
+  };
 }
 
 export async function once<T>(event: string, handler: EventCallback<T>): Promise<UnlistenFn> {
-  const off = await listen<T>(event, (e) => {
-    off();
+  // An event may arrive before the registration has answered; it still counts as the one.
+  let done = false;
+  let off: UnlistenFn | undefined;
+  off = await listen<T>(event, (e) => {
+    if (done) return;
+    done = true;
+    off?.();
     handler(e);
   });
+  if (done) off();
   return off;
+}
+
+/** Sends an event to every listener of the app, the page's own included. */
+export async function emit<T>(event: string, payload?: T): Promise<void> {
+  await invoke('plugin:event|emit', { event, payload: payload ?? null });
+}
+
+/** Sends an event to the listeners in the window `target` (the shell has the one window `main`). */
+export async function emitTo<T>(target: string, event: string, payload?: T): Promise<void> {
+  await invoke('plugin:event|emit_to', { target, event, payload: payload ?? null });
 }
