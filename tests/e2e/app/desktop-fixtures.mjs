@@ -1,0 +1,180 @@
+// Desktop pieces for the window, notification and shell-open tests: the page's shell calls, pointer
+// input through the X server, a stub notification service and a fake URL handler.
+import { spawn } from 'node:child_process';
+import { mkdirSync, writeFileSync, chmodSync, existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { sleep, waitFor } from '../harness/native.mjs';
+
+/** Calls a shell command from the page; answers {ok, value} or {ok: false, error}. */
+export function shellCall(app, name, args = {}) {
+  return app.run(
+    (n, a) =>
+      window[Symbol.for('shell.bridge')].invoke(n, a).then(
+        (value) => ({ ok: true, value: value ?? null }),
+        (error) => ({ ok: false, error: String(error) }),
+      ),
+    name,
+    args,
+  );
+}
+
+const windowIds = new WeakMap();
+/** The X id of the program's window, as the window manager lists it (found once per run). */
+export async function windowId(desktop, app) {
+  if (!windowIds.has(app)) {
+    const id = await waitFor(
+      async () => {
+        const rows = (await desktop.exec('wmctrl', ['-lp'])).split('\n');
+        const row = rows.find((r) => r.split(/\s+/)[2] === String(app.pid));
+        return row && row.split(/\s+/)[0];
+      },
+      { what: 'the window in the window manager' },
+    );
+    windowIds.set(app, id);
+  }
+  return windowIds.get(app);
+}
+
+/** The window's top-left corner on the screen (the window has no frame, so it is the page's origin). */
+export async function windowPosition(desktop, app) {
+  const out = await desktop.exec('xdotool', ['getwindowgeometry', await windowId(desktop, app)]);
+  const m = out.match(/Position:\s*(-?\d+),(-?\d+)/);
+  return { x: Number(m[1]), y: Number(m[2]) };
+}
+
+/** The screen point at the centre of the page element matching `selector`, plus `offset`. */
+export async function screenPoint(desktop, app, selector, offset = { x: 0, y: 0 }) {
+  const origin = await windowPosition(desktop, app);
+  const r = await app.run((s) => {
+    const b = document.querySelector(s).getBoundingClientRect();
+    return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+  }, selector);
+  return { x: Math.round(origin.x + r.x + offset.x), y: Math.round(origin.y + r.y + offset.y) };
+}
+
+export async function pointerTo(desktop, { x, y }) {
+  // Not --sync: it waits for ever when the pointer is there already.
+  await desktop.exec('xdotool', ['mousemove', String(x), String(y)]);
+  await sleep(50);
+}
+
+/** Presses the main button at `from`, moves in small steps by (dx, dy) and releases. */
+export async function drag(desktop, from, dx, dy, steps = 10) {
+  await pointerTo(desktop, from);
+  await sleep(100);
+  await desktop.exec('xdotool', ['mousedown', '1']);
+  await sleep(100);
+  for (let i = 1; i <= steps; i++) {
+    await desktop.exec('xdotool', [
+      'mousemove',
+      String(from.x + Math.round((dx * i) / steps)),
+      String(from.y + Math.round((dy * i) / steps)),
+    ]);
+    await sleep(40);
+  }
+  await sleep(150);
+  await desktop.exec('xdotool', ['mouseup', '1']);
+  await sleep(300);
+}
+
+export async function clickAt(desktop, point, count = 1) {
+  await pointerTo(desktop, point);
+  await sleep(100);
+  await desktop.exec('xdotool', ['click', '--repeat', String(count), '--delay', '80', '1']);
+}
+
+/** _NET_WM_STATE of the window, as the window manager keeps it. */
+export async function wmState(desktop, app) {
+  return desktop.exec('xprop', ['-id', await windowId(desktop, app), '_NET_WM_STATE']);
+}
+
+// The stub takes the well-known name and logs each Notify call as one JSON line.
+const notificationStub = `
+import json, sys
+from gi.repository import Gio, GLib
+XML = '''<node><interface name="org.freedesktop.Notifications">
+<method name="Notify"><arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+<arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+<arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/></method>
+<method name="GetServerInformation"><arg type="s" direction="out"/><arg type="s" direction="out"/>
+<arg type="s" direction="out"/><arg type="s" direction="out"/></method>
+</interface></node>'''
+log = open(sys.argv[1], 'a')
+node = Gio.DBusNodeInfo.new_for_xml(XML)
+def call(conn, sender, path, iface, method, params, invocation):
+    if method == 'Notify':
+        app, _, _, title, body, _, _, _ = params.unpack()
+        log.write(json.dumps({'app': app, 'title': title, 'body': body}) + '\\n'); log.flush()
+        invocation.return_value(GLib.Variant('(u)', (1,)))
+    else:
+        invocation.return_value(GLib.Variant('(ssss)', ('stub', 'test', '1', '1.2')))
+def acquired(conn, name):
+    conn.register_object('/org/freedesktop/Notifications', node.interfaces[0], call, None, None)
+def owned(conn, name):
+    print('ready', flush=True)
+Gio.bus_own_name(Gio.BusType.SESSION, 'org.freedesktop.Notifications', Gio.BusNameOwnerFlags.NONE, acquired, owned, None)
+GLib.MainLoop().run()
+`;
+
+/** Starts the stub notification service on the desktop's session bus; answers {calls(), stop()}. */
+export async function startNotificationStub(desktop) {
+  const logFile = join(desktop.root, `notifications-${Date.now()}.jsonl`);
+  writeFileSync(logFile, '');
+  // Debian's interpreter, where python3-gi lives.
+  const child = spawn('/usr/bin/python3', ['-c', notificationStub, logFile], {
+    env: desktop.env,
+    stdio: ['ignore', 'pipe', 'pipe'],
+    detached: true,
+  });
+  let out = '';
+  child.stdout.on('data', (d) => (out += d));
+  child.stderr.on('data', (d) => (out += d));
+  await waitFor(() => out.includes('ready'), { what: 'the notification stub', timeout: 10000 }).catch((e) => {
+    throw new Error(e.message + ' ' + out);
+  });
+  return {
+    calls: () =>
+      readFileSync(logFile, 'utf8')
+        .split('\n')
+        .filter(Boolean)
+        .map((l) => JSON.parse(l)),
+    async stop() {
+      try {
+        process.kill(-child.pid, 'SIGTERM');
+      } catch {
+        /* gone */
+      }
+      await sleep(100);
+    },
+  };
+}
+
+/**
+ * Registers a fake handler for https:, http: and mailto: addresses in the profile's XDG folders; it writes
+ * each address it is given to a file. Answers {opened()}.
+ */
+export function installFakeHandler(profile) {
+  const apps = join(profile.dataHome, 'applications');
+  mkdirSync(apps, { recursive: true });
+  const logFile = join(profile.home, 'opened.txt');
+  const script = join(profile.home, 'fake-browser');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> "${logFile}"\n`);
+  chmodSync(script, 0o755);
+  const types = [
+    'x-scheme-handler/https',
+    'x-scheme-handler/http',
+    'x-scheme-handler/mailto',
+    'x-scheme-handler/ftp',
+  ];
+  writeFileSync(
+    join(apps, 'fake-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Fake Browser\nExec=${script} %u\nMimeType=${types.join(';')};\nNoDisplay=true\n`,
+  );
+  writeFileSync(
+    join(profile.configHome, 'mimeapps.list'),
+    `[Default Applications]\n${types.map((t) => `${t}=fake-browser.desktop`).join('\n')}\n`,
+  );
+  return {
+    opened: () => (existsSync(logFile) ? readFileSync(logFile, 'utf8').split('\n').filter(Boolean) : []),
+  };
+}

@@ -1,0 +1,183 @@
+// The window module on a real window manager: maximise, minimise, the drag region, close requests, events.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startDesktop, launchApp, sleep, waitFor } from '../harness/native.mjs';
+import {
+  shellCall,
+  windowId,
+  windowPosition,
+  screenPoint,
+  drag,
+  clickAt,
+  wmState,
+} from './desktop-fixtures.mjs';
+
+let desktop;
+let app;
+before(async () => {
+  desktop = await startDesktop({ windowManager: true });
+  app = await launchApp(desktop);
+  await app.ready();
+});
+after(async () => {
+  await app?.quit({ removeProfile: true });
+  await desktop?.stop();
+});
+
+const maximized = async () =>
+  /_NET_WM_STATE_MAXIMIZED_VERT.*_NET_WM_STATE_MAXIMIZED_HORZ|_NET_WM_STATE_MAXIMIZED_HORZ.*_NET_WM_STATE_MAXIMIZED_VERT/.test(
+    await wmState(desktop, app),
+  );
+const waitMaximized = (want, what) =>
+  waitFor(async () => (await maximized()) === want, { what, timeout: 5000 });
+
+// A bar marked as drag region over the page's top edge, with a button and a plain child in it.
+async function addDragBar({ pageToggles = false } = {}) {
+  await app.run((toggles) => {
+    document.getElementById('test-bar')?.remove();
+    const bar = document.createElement('div');
+    bar.id = 'test-bar';
+    bar.setAttribute('data-shell-drag-region', 'true');
+    bar.style.cssText =
+      'position:fixed;top:0;left:0;width:600px;height:60px;z-index:2147483647;background:#345;';
+    bar.innerHTML =
+      '<button id="test-bar-button" style="position:absolute;left:420px;top:10px;width:80px;height:40px">B</button>';
+    document.body.appendChild(bar);
+    window.__bar = { clicks: 0, buttonClicks: 0, dblclicks: 0 };
+    bar.addEventListener('click', (e) => e.target === bar && window.__bar.clicks++);
+    bar.querySelector('button').addEventListener('click', () => window.__bar.buttonClicks++);
+    bar.addEventListener('dblclick', () => {
+      window.__bar.dblclicks++;
+      // Like the title bar: the page's own double-click handler toggles too.
+      if (toggles) window[Symbol.for('shell.bridge')].invoke('plugin:window|toggle_maximize', {});
+    });
+  }, pageToggles);
+}
+
+test('toggle_maximize maximises and restores, as the window manager sees it', async () => {
+  assert.equal(await maximized(), false);
+  assert.deepEqual(await shellCall(app, 'plugin:window|toggle_maximize'), { ok: true, value: null });
+  await waitMaximized(true, 'maximised');
+  assert.deepEqual(await shellCall(app, 'plugin:window|is_maximized'), { ok: true, value: true });
+  await shellCall(app, 'plugin:window|toggle_maximize');
+  await waitMaximized(false, 'restored');
+  assert.deepEqual(await shellCall(app, 'plugin:window|is_maximized'), { ok: true, value: false });
+});
+
+test('minimize hides the window and show brings it back', async () => {
+  assert.equal((await shellCall(app, 'plugin:window|minimize')).ok, true);
+  await waitFor(async () => (await wmState(desktop, app)).includes('_NET_WM_STATE_HIDDEN'), {
+    what: 'hidden',
+  });
+  assert.deepEqual(await shellCall(app, 'plugin:window|is_minimized'), { ok: true, value: true });
+  await shellCall(app, 'plugin:window|show');
+  await waitFor(async () => !(await wmState(desktop, app)).includes('_NET_WM_STATE_HIDDEN'), {
+    what: 'shown',
+  });
+});
+
+test('getters answer the window state', async () => {
+  const get = async (c) => (await shellCall(app, `plugin:window|${c}`)).value;
+  const size = await get('inner_size');
+  const geometry = await desktop.exec('xdotool', ['getwindowgeometry', await windowId(desktop, app)]);
+  const [, w, h] = geometry.match(/Geometry:\s*(\d+)x(\d+)/);
+  assert.deepEqual(size, { width: Number(w), height: Number(h) });
+  assert.equal(await get('scale_factor'), 1);
+  assert.equal(
+    await get('title'),
+    await desktop.exec('xdotool', ['getwindowname', await windowId(desktop, app)]).then((t) => t.trim()),
+  );
+  assert.equal(await get('is_decorated'), false);
+  assert.equal(await get('is_visible'), true);
+  assert.deepEqual((await get('current_monitor')).size, { width: 1920, height: 1080 });
+  const other = await shellCall(app, 'plugin:window|minimize', { label: 'other' });
+  assert.deepEqual(other, { ok: false, error: 'window not found: other' });
+});
+
+test('a drag from the marked region moves the window by the drag distance; clicks still reach the page', async () => {
+  await addDragBar();
+  const before = await windowPosition(desktop, app);
+  const start = await screenPoint(desktop, app, '#test-bar', { x: -200, y: 0 });
+  await drag(desktop, start, 150, 90);
+  const after = await waitFor(
+    async () => {
+      const p = await windowPosition(desktop, app);
+      return p.x !== before.x || p.y !== before.y ? p : null;
+    },
+    { what: 'the window to move' },
+  );
+  assert.deepEqual({ dx: after.x - before.x, dy: after.y - before.y }, { dx: 150, dy: 90 });
+
+  // A plain click on the region is the page's, and moves nothing.
+  await clickAt(desktop, await screenPoint(desktop, app, '#test-bar', { x: -200, y: 0 }));
+  await waitFor(() => app.run(() => window.__bar.clicks === 1), { what: 'the click' });
+  assert.deepEqual(await windowPosition(desktop, app), after);
+});
+
+test('a drag that starts on a button inside the region does not move the window', async () => {
+  await addDragBar();
+  const before = await windowPosition(desktop, app);
+  await drag(desktop, await screenPoint(desktop, app, '#test-bar-button'), 120, 80);
+  await sleep(300);
+  assert.deepEqual(await windowPosition(desktop, app), before);
+  await clickAt(desktop, await screenPoint(desktop, app, '#test-bar-button'));
+  await waitFor(() => app.run(() => window.__bar.buttonClicks >= 1), { what: 'the button click' });
+  assert.deepEqual(await windowPosition(desktop, app), before);
+});
+
+test('a double-click on the region toggles maximise exactly once, with or without the page toggling too', async () => {
+  for (const pageToggles of [false, true]) {
+    await addDragBar({ pageToggles });
+    assert.equal(await maximized(), false);
+    await clickAt(desktop, await screenPoint(desktop, app, '#test-bar', { x: -200, y: 0 }), 2);
+    await waitFor(() => app.run(() => window.__bar.dblclicks === 1), { what: 'the double-click' });
+    await waitMaximized(true, `maximised (page toggles: ${pageToggles})`);
+    await sleep(600);
+    assert.equal(await maximized(), true, `still maximised (page toggles: ${pageToggles})`);
+    await shellCall(app, 'plugin:window|toggle_maximize');
+    await waitMaximized(false, 'restored');
+  }
+  // A double-click on the button inside is two clicks of the button, never a toggle.
+  await addDragBar();
+  await clickAt(desktop, await screenPoint(desktop, app, '#test-bar-button'), 2);
+  await waitFor(() => app.run(() => window.__bar.buttonClicks === 2), { what: 'two button clicks' });
+  await sleep(600);
+  assert.equal(await maximized(), false);
+});
+
+test('start_dragging without a press in progress is refused', async () => {
+  const r = await shellCall(app, 'plugin:window|start_dragging');
+  assert.equal(r.ok, false);
+  assert.match(r.error, /no main-button press/);
+});
+
+test('close asks the page instead of closing; events reach the page with their payload', async () => {
+  const got = await app.run(async () => {
+    const bridge = window[Symbol.for('shell.bridge')];
+    const seen = [];
+    const on = async (event) => {
+      const id = bridge.listen(event, (e) => seen.push({ event: e.event, payload: e.payload }));
+      await bridge.invoke('plugin:event|listen', { event, handler: id });
+    };
+    await on('frontend-close-requested');
+    await on('test-event');
+    await bridge.invoke('plugin:window|close', {});
+    await bridge.invoke('plugin:event|emit', { event: 'test-event', payload: { n: 1 } });
+    await bridge.invoke('plugin:event|emit_to', { target: 'main', event: 'test-event', payload: 'to main' });
+    await bridge.invoke('plugin:event|emit_to', {
+      target: 'elsewhere',
+      event: 'test-event',
+      payload: 'lost',
+    });
+    const bad = await bridge.invoke('plugin:event|emit', { event: 'bad name!' }).catch((e) => e);
+    await new Promise((r) => setTimeout(r, 300));
+    return { seen, bad };
+  });
+  assert.deepEqual(got.seen, [
+    { event: 'frontend-close-requested', payload: null },
+    { event: 'test-event', payload: { n: 1 } },
+    { event: 'test-event', payload: 'to main' },
+  ]);
+  assert.match(got.bad, /invalid args `event` for command `emit`/);
+  assert.equal(app.running(), true);
+});
