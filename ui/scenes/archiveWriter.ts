@@ -1,0 +1,76 @@
+// The scene archive writer: a scene and its pads' audio as one ZIP. Kept free of the stores and the shell
+// so the default scene's generator packs with the very same code.
+import JSZip from 'jszip';
+import type { Pad, UserPadSource } from '../store/pads';
+import type { Scene } from '../store/scenes';
+
+const EMBEDDED_PREFIXES = ['data:', 'blob:', 'asset://', 'http://asset.localhost', 'https://asset.localhost'];
+
+/** Audio the page itself holds (asset, blob and data URLs) travels in the archive; a plain path does not. */
+export function isEmbeddable(pad: Pad): boolean {
+  const source = pad?.source;
+  return (
+    source?.kind === 'user' &&
+    typeof source.dataUrl === 'string' &&
+    EMBEDDED_PREFIXES.some((prefix) => source.dataUrl.startsWith(prefix))
+  );
+}
+
+/** The audio entry's extension, from a data URL's media subtype or from a URL's last "." (case kept). */
+export function entryExtension(dataUrl: string): string {
+  if (dataUrl.startsWith('data:')) {
+    return dataUrl.slice(5).split(';')[0].split('/')[1] || 'wav';
+  }
+  const ext = dataUrl.slice(dataUrl.lastIndexOf('.') + 1).split('?')[0];
+  return dataUrl.includes('.') && ext !== '' && ext.length <= 4 ? ext : 'wav';
+}
+
+export interface PackOptions {
+  /** The bytes behind a pad's URL; the page's fetch by default. */
+  fetchBytes?: (url: string) => Promise<Uint8Array>;
+  /** The draw behind each entry name's random part. */
+  random?: () => number;
+  /** Every entry's modification time; the moment each entry is added by default. */
+  date?: Date;
+}
+
+async function fetchBytes(url: string): Promise<Uint8Array> {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url} answered ${response.status}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+/**
+ * The archive of a scene as one byte array. Entries are stored uncompressed: assets/ (only when some audio
+ * is embedded), the audio of `pads` then of each bank in order, and scene.json last. A pad whose audio
+ * cannot be fetched keeps its URL and gets no entry.
+ */
+export async function packSceneArchive(scene: Scene, options: PackOptions = {}): Promise<Uint8Array> {
+  const fetchAudio = options.fetchBytes ?? fetchBytes;
+  const random = options.random ?? Math.random;
+  const copy = JSON.parse(JSON.stringify(scene)) as Scene;
+  const zip = new JSZip();
+  let folder = false;
+  const pads = [...(Array.isArray(copy.pads) ? copy.pads : []), ...(copy.banks ?? []).flat()];
+  for (const pad of pads) {
+    if (!isEmbeddable(pad)) continue;
+    const source = pad.source as UserPadSource;
+    let bytes: Uint8Array;
+    try {
+      bytes = await fetchAudio(source.dataUrl);
+    } catch (error) {
+      console.error('Failed to export pad audio', error);
+      continue;
+    }
+    const date = options.date ?? new Date();
+    if (!folder) {
+      zip.file('assets/', null, { dir: true, date });
+      folder = true;
+    }
+    const name = `assets/pad_${pad.id}_${random().toString(36).slice(2, 11)}.${entryExtension(source.dataUrl)}`;
+    zip.file(name, bytes, { binary: true, date });
+    source.dataUrl = `asset:${name}`;
+  }
+  zip.file('scene.json', JSON.stringify(copy), { date: options.date ?? new Date() });
+  return zip.generateAsync({ type: 'uint8array' });
+}

@@ -1,0 +1,25 @@
+// What the scene archive reader hands its results to: the audio copy into the data folder and the
+// scenes store. Tests pass their own.
+import { persistUserAudio } from '../app/bridge';
+import { useScenes, type Scene } from '../store/scenes';
+
+export interface ArchiveServices {
+  /** Copies one audio file into the data folder and answers the URL to play it from; never rejects. */
+  persistUserAudio(file: File): Promise<string>;
+  /** Adds the scene (setting its `createdAt`) and answers its id. */
+  createScene(scene: Scene): string;
+  setActiveScene(id: string): void;
+}
+
+interface SceneActions {
+  createScene(scene: Scene): string;
+  setActiveScene(id: string): void;
+}
+
+const sceneActions = () => useScenes.getState() as unknown as SceneActions;
+
+export const sceneArchiveServices: ArchiveServices = {
+  persistUserAudio,
+  createScene: (scene) => sceneActions().createScene(scene),
+  setActiveScene: (id) => sceneActions().setActiveScene(id),
+};
