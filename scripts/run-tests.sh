@@ -40,11 +40,14 @@ node_layer() {
   [ -n "$files" ] || return 0
   echo "== $name"
   # shellcheck disable=SC2086
-  node --test --test-concurrency=1 --test-timeout=180000 $files 2>&1 | tee "$report/$name.txt" | grep -vE '^\s+(duration_ms|\.\.\.|---)' | tail -n 60
-  local p f
+  # Generous: a test that first builds a test program of its own may take minutes on a small machine.
+  node --test --test-concurrency=1 --test-timeout=1200000 $files 2>&1 | tee "$report/$name.txt" | grep -vE '^\s+(duration_ms|\.\.\.|---)' | tail -n 60
+  local p f c
   p=$(grep -E '^# pass [0-9]+' "$report/$name.txt" | tail -1 | awk '{print $3}')
   f=$(grep -E '^# fail [0-9]+' "$report/$name.txt" | tail -1 | awk '{print $3}')
-  add "${p:-0}" "${f:-1}"
+  c=$(grep -E '^# cancelled [0-9]+' "$report/$name.txt" | tail -1 | awk '{print $3}')
+  # A file that timed out or crashed is "cancelled": that is a failure too.
+  add "${p:-0}" $(( ${f:-1} + ${c:-0} ))
 }
 
 node_layer page-tests tests/e2e/page
