@@ -108,6 +108,18 @@ export function defaultScene(): { scene: Scene; audio: Map<string, Uint8Array> }
     hits[id] = pad;
   });
 
+  // Pads are written in the field order of a scene's pad snapshot.
+  const snapshot = ({ id, label, color, icon, mode, source, settings }: Pad): Pad => ({
+    id,
+    label,
+    color,
+    icon,
+    mode,
+    source,
+    settings,
+  });
+  const banks = [first, hits, createBank(), createBank()].map((bank) => bank.map(snapshot));
+
   const scene: Scene = {
     id: `scene-${BUILT_AT}`,
     name: 'Halvix SFX',
@@ -115,8 +127,8 @@ export function defaultScene(): { scene: Scene; audio: Map<string, Uint8Array> }
     icon: '🎧',
     color: '#3B82F6',
     category: 'Custom',
-    pads: first,
-    banks: [first, hits, createBank(), createBank()],
+    pads: banks[0],
+    banks,
     bankMeta: { 0: { name: 'Famouse sfx' }, 1: { name: 'Hits' } },
     tracks: [],
     shortcuts: {},

@@ -80,6 +80,9 @@ describe('the default scene archive', () => {
     expect(scene.pads).toHaveLength(16);
     expect(scene.pads.map((p) => p.mode)).toEqual([...Array(13).fill('one_shot'), 'kill', 'kill', 'kill']);
     expect(scene.pads.map((p) => p.id)).toEqual([...Array(16).keys()]);
+    for (const pad of [...scene.pads, ...scene.banks!.flat()]) {
+      expect(Object.keys(pad)).toEqual(['id', 'label', 'color', 'icon', 'mode', 'source', 'settings']);
+    }
     const trimmed = scene.pads.filter((p) => JSON.stringify(p.settings) !== JSON.stringify(DEFAULTS));
     expect(trimmed.map((p) => p.label)).toEqual(['Applause', 'Drum Roll', 'Crowd Cheer']);
     for (const [i, pad] of scene.pads.entries()) {
