@@ -135,6 +135,23 @@ describe('hostile scene archives are refused and change nothing', () => {
 });
 
 describe('what a stranger puts in pads is brought in range', () => {
+  it('keeps local audio URLs and paths, and empties web addresses', async () => {
+    const urls = [
+      'https://tracker.example/a.mp3',
+      'file:///etc/passwd',
+      'http://asset.localhost/%2Fa.wav',
+      'data:audio/wav;base64,AAAA',
+      'blob:halvix/1',
+      '/home/a/b.wav',
+      'C:\\Music\\b.wav',
+    ];
+    const raw = sceneOf([urls.map((url, id) => userPad(id, url))]);
+    const { ok } = await importQuietly(await zipOf({ 'scene.json': JSON.stringify(raw) }));
+    expect(ok).toBe(true);
+    const imported = useScenes.getState().scenes[1];
+    expect(imported.pads.map((p) => (p.source as UserPadSource).dataUrl)).toEqual(['', '', ...urls.slice(2)]);
+  });
+
   it('clamps volume 50, replaces a pitch of NaN, and drops bad modes, colours and ids', async () => {
     const raw = JSON.stringify(
       sceneOf([

@@ -47,13 +47,25 @@ export function sanitizePadSettings(value: unknown): PadSettings {
   return settings;
 }
 
+const LOCAL_URL = /^(data:|blob:|asset:|https?:\/\/asset\.localhost\/)/;
+
+/**
+ * A pad's audio stays on this machine: its own asset, blob and data URLs, archive references and plain
+ * paths are kept, while any other URL (a stranger's web address, which would be fetched as soon as the
+ * pad is shown or fired) becomes the empty text of missing audio.
+ */
+export function localAudioUrl(url: string): string {
+  const scheme = /^([a-zA-Z][a-zA-Z0-9+.-]+):/.exec(url);
+  return !scheme || LOCAL_URL.test(url) ? url : '';
+}
+
 function readSource(value: unknown): PadSource {
   if (!isPlainObject(value)) throw new ArchiveError('scene.json is not a scene: a pad has no source object');
   if (value.kind !== 'user') return { kind: 'empty' };
   return {
     kind: 'user',
     name: text(value.name, ''),
-    dataUrl: text(value.dataUrl, ''),
+    dataUrl: localAudioUrl(text(value.dataUrl, '')),
     duration: finite(value.duration) ? value.duration : 0,
     size: text(value.size, ''),
     date: text(value.date, ''),
