@@ -207,12 +207,12 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
   const dot = (target: 'fadeIn' | 'fadeOut', t: number) => (
     <div
       data-handle={target}
-      className="group/f absolute inset-y-0 z-20 w-8 -ml-4 cursor-ew-resize"
+      className="group/f absolute top-0 z-20 h-8 w-8 -ml-4 cursor-ew-resize"
       style={{ left: at(t) }}
       onPointerDown={(e) => startDrag(e, { target })}
     >
       <div className="absolute top-0 left-1/2 -ml-1.5 h-3 w-3 rounded-full bg-white shadow" />
-      <div className="absolute inset-y-0 left-1/2 border-l border-dashed border-white/60 opacity-0 group-hover/f:opacity-100" />
+      <div className="pointer-events-none absolute top-0 left-1/2 h-[200px] border-l border-dashed border-white/60 opacity-0 group-hover/f:opacity-100" />
     </div>
   );
 

@@ -1,0 +1,83 @@
+// The pads test page (ui/e2e-pages/pads.html): pad cells of the active bank, the editor panel and the audio
+// editor, with the stores and the engine on `globalThis.padsLab`. Also writes WAV fixtures.
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import {
+  launchBrowser,
+  serveDir,
+  uiRequire,
+  uiRoot,
+} from "../harness/browser.mjs";
+
+/** A 16-bit PCM WAV: a 440 Hz tone with a little noise, so peaks and crossings vary. */
+export function wavBytes({
+  seconds = 2,
+  rate = 44100,
+  channels = 1,
+  amplitude = 0.5,
+} = {}) {
+  const frames = Math.round(seconds * rate);
+  const data = Buffer.alloc(frames * channels * 2);
+  let seed = 1;
+  for (let i = 0; i < frames; i++) {
+    seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+    const v =
+      amplitude * Math.sin((2 * Math.PI * 440 * i) / rate) +
+      0.05 * (seed / 0x7fffffff - 0.5);
+    for (let c = 0; c < channels; c++)
+      data.writeInt16LE(Math.round(v * 32767), (i * channels + c) * 2);
+  }
+  const header = Buffer.alloc(44);
+  header.write("RIFF", 0);
+  header.writeUInt32LE(36 + data.length, 4);
+  header.write("WAVEfmt ", 8);
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(1, 20);
+  header.writeUInt16LE(channels, 22);
+  header.writeUInt32LE(rate, 24);
+  header.writeUInt32LE(rate * channels * 2, 28);
+  header.writeUInt16LE(channels * 2, 32);
+  header.writeUInt16LE(16, 34);
+  header.write("data", 36);
+  header.writeUInt32LE(data.length, 40);
+  return Buffer.concat([header, data]);
+}
+
+export async function buildPadsLab() {
+  const { build } = await import(uiRequire.resolve("vite"));
+  const outDir = mkdtempSync(join(tmpdir(), "halvix-pads-lab-"));
+  await build({
+    root: uiRoot,
+    configFile: join(uiRoot, "vite.config.ts"),
+    logLevel: "warn",
+    build: {
+      outDir,
+      emptyOutDir: true,
+      rollupOptions: { input: { pads: join(uiRoot, "e2e-pages/pads.html") } },
+    },
+  });
+  return outDir;
+}
+
+/** Builds and serves the page with `files` ({name: bytes}) beside it; answers { site, browser, page, remove }. */
+export async function openPadsLab(files = {}) {
+  const dir = await buildPadsLab();
+  for (const [name, bytes] of Object.entries(files))
+    writeFileSync(join(dir, name), bytes);
+  const site = await serveDir(dir);
+  const browser = await launchBrowser();
+  const { page } = browser;
+  await page.goto(`${site.url}e2e-pages/pads.html`);
+  await page.waitForFunction(
+    () =>
+      "padsLab" in globalThis && document.querySelector("[data-pad-position]"),
+  );
+  return {
+    site,
+    browser,
+    page,
+    dir,
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
