@@ -181,3 +181,38 @@ test('close asks the page instead of closing; events reach the page with their p
   assert.match(got.bad, /invalid args `event` for command `emit`/);
   assert.equal(app.running(), true);
 });
+
+test("the app's title bar: a press on the logo drags, a double-click maximises once, Maximize toggles", async () => {
+  await app.run(() => document.getElementById('test-bar')?.remove());
+  // The first-run welcome card covers the window until it is entered.
+  await app.run(() => {
+    const enter = [...document.querySelectorAll('button')].find((b) =>
+      b.textContent.includes('Enter Workspace'),
+    );
+    enter?.click();
+  });
+  await waitFor(() => app.run(() => !!document.querySelector('header[data-shell-drag-region]')), {
+    what: 'the title bar',
+  });
+  await sleep(1700); // the splash has faded and no longer takes the pointer
+  const logo = () => screenPoint(desktop, app, 'header[data-shell-drag-region] img');
+
+  const before = await windowPosition(desktop, app);
+  await drag(desktop, await logo(), -100, 60);
+  const moved = await waitFor(
+    async () => {
+      const p = await windowPosition(desktop, app);
+      return p.x !== before.x || p.y !== before.y ? p : null;
+    },
+    { what: 'the window to move' },
+  );
+  assert.deepEqual({ dx: moved.x - before.x, dy: moved.y - before.y }, { dx: -100, dy: 60 });
+
+  await clickAt(desktop, await logo(), 2);
+  await waitMaximized(true, 'maximised by the title bar');
+  await sleep(800);
+  assert.equal(await maximized(), true, 'one double-click is one toggle');
+
+  await clickAt(desktop, await screenPoint(desktop, app, 'button[aria-label="Maximize"]'));
+  await waitMaximized(false, 'restored by the Maximize button');
+});
