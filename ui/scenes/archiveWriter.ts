@@ -51,7 +51,9 @@ export async function packSceneArchive(scene: Scene, options: PackOptions = {}):
   const copy = JSON.parse(JSON.stringify(scene)) as Scene;
   const zip = new JSZip();
   let folder = false;
-  const pads = [...(Array.isArray(copy.pads) ? copy.pads : []), ...(copy.banks ?? []).flat()];
+  // A stored scene is written as it is; only its well-formed lists of pads are searched for audio.
+  const banks = Array.isArray(copy.banks) ? copy.banks.filter(Array.isArray) : [];
+  const pads = [...(Array.isArray(copy.pads) ? copy.pads : []), ...banks.flat()];
   for (const pad of pads) {
     if (!isEmbeddable(pad)) continue;
     const source = pad.source as UserPadSource;
