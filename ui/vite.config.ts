@@ -1,9 +1,10 @@
 import { fileURLToPath, URL } from 'node:url';
 import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vitest/config';
+import { defaultScenePlugin } from './scenes/default-scene/vitePlugin';
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), defaultScenePlugin()],
   resolve: {
     alias: {
       '@shell': fileURLToPath(new URL('../shell/page', import.meta.url)),
