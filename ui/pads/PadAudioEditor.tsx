@@ -140,7 +140,20 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
     (event.currentTarget as Element).setPointerCapture?.(event.pointerId);
     drag.current = next;
     release.current?.();
-    release.current = holdPadWrites();
+    const hold = holdPadWrites();
+    // A release that the editor does not see (the capture lost, the pointer elsewhere) still ends the hold.
+    const end = () => {
+      window.removeEventListener('pointerup', end, true);
+      window.removeEventListener('pointercancel', end, true);
+      if (release.current === end) {
+        drag.current = null;
+        release.current = null;
+      }
+      hold();
+    };
+    window.addEventListener('pointerup', end, true);
+    window.addEventListener('pointercancel', end, true);
+    release.current = end;
   };
 
   const endDrag = (event: ReactPointerEvent) => {
