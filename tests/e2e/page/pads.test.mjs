@@ -121,15 +121,13 @@ test("the editor controls write the pad settings under their captions", async ()
   await page.evaluate(() => {
     const { usePads } = globalThis.padsLab;
     usePads.getState().setPad(0, 0, { mode: "one_shot" });
-    usePads
-      .getState()
-      .setPadSettings(0, 0, {
-        fadeIn: 0,
-        pitch: 1,
-        pan: 0,
-        reverb: 0,
-        volume: 1,
-      });
+    usePads.getState().setPadSettings(0, 0, {
+      fadeIn: 0,
+      pitch: 1,
+      pan: 0,
+      reverb: 0,
+      volume: 1,
+    });
   });
 });
 
