@@ -58,14 +58,17 @@ try {
       ticks++;
     }, 10);
     const s = performance.now();
-    const files = await window.__HALVIX_SHELL__.invoke('scan_audio_folder', { path });
+    // The answer's own decoding blocks the page at the end; the scan before it must not.
+    const res = window.__HALVIX_SHELL__.invoke('scan_audio_folder', { path });
+    const files = await res;
     const ms = performance.now() - s;
     clearInterval(timer);
-    return { files: files.length, ms, ticks, gap };
+    return { files: files.length, ms, ticks, gap, answerMB: JSON.stringify(files).length / 1e6 };
   }, folder);
   console.log(
     `scan_audio_folder: ${scan.files} files in ${scan.ms.toFixed(0)} ms; page timer ticked ${scan.ticks} times ` +
-      `(${(scan.ticks / (scan.ms / 10) * 100).toFixed(0)}% of 10 ms slots), longest gap ${scan.gap.toFixed(0)} ms`,
+      `(${(scan.ticks / (scan.ms / 10) * 100).toFixed(0)}% of 10 ms slots), longest gap ${scan.gap.toFixed(0)} ms; ` +
+      `answer ${scan.answerMB.toFixed(1)} MB of JSON`,
   );
 } finally {
   await app.quit({ removeProfile: true });

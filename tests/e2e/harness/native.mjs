@@ -258,6 +258,8 @@ export async function launchApp(desktop, options = {}) {
     capabilities: {
       alwaysMatch: {
         'webkitgtk:browserOptions': { binary: wrapper, args: ['--automation', ...(options.args || [])] },
+        // Page scripts may wait on long commands (a folder scan, a download).
+        timeouts: { script: 600000 },
       },
     },
   });
