@@ -71,9 +71,8 @@ invoke_response scan_audio_folder(const shell::app_handle&, const invoke_call& c
     if (!path) return invoke_response::error(path.error());
     auto files = audio::scan_audio_folder(*path);
     if (!files) return invoke_response::error(files.error());
-    json list = json::array();
-    for (const auto& info : *files) list.push_back(audio::to_json(info));
-    return json_answer(list);
+    // Covers make these answers large; the record's own writer is far quicker than a JSON tree.
+    return invoke_response::json_text(audio::to_json_text(*files));
 }
 
 invoke_response get_audio_metadata(const shell::app_handle&, const invoke_call& call) {
@@ -81,7 +80,7 @@ invoke_response get_audio_metadata(const shell::app_handle&, const invoke_call& 
     if (!path) return invoke_response::error(path.error());
     auto info = audio::read_audio_metadata(*path);
     if (!info) return invoke_response::error(info.error());
-    return json_answer(audio::to_json(*info));
+    return invoke_response::json_text(audio::to_json_text(*info));
 }
 
 invoke_response list_audio_outputs(const shell::app_handle&, const invoke_call&) {
