@@ -1,0 +1,85 @@
+// Pointer triggering of the pads: the five modes, and the starts that wait for decoding.
+import type { PadSettings } from '../audio/engine';
+import type { Bank, PadMode } from '../store/pads';
+import { voiceKey } from './voices';
+
+export interface TriggerEngine {
+  stopSfxByPadId: (key: string) => boolean;
+  stopAllSfx: () => void;
+  playSfx: (buffer: AudioBuffer, settings: Partial<PadSettings>, mode: string, key: string) => void;
+  playDataUrl: (url: string, settings: Partial<PadSettings>, mode: string, key: string) => void;
+}
+
+export interface TriggerDeps {
+  engine: TriggerEngine;
+  loadBuffer: (url: string) => Promise<AudioBuffer>;
+  stopDeck: () => void;
+  /** The pads store of the moment. */
+  pads: () => { banks: Bank[]; activeBank: number; selectPad: (position: number) => void };
+}
+
+export interface PadTrigger {
+  /** A pointer press; the promise settles when the start (if any) has played or been dropped. */
+  trigger: (position: number) => Promise<void>;
+  release: (position: number) => void;
+  /** Voice keys whose start waits for decoding. */
+  pending: Set<string>;
+}
+
+const engineMode = (mode: PadMode) => (mode === 'kill' || mode === 'drop' ? 'one_shot' : mode);
+
+export function createPadTrigger({ engine, loadBuffer, stopDeck, pads }: TriggerDeps): PadTrigger {
+  const pending = new Set<string>();
+
+  async function trigger(position: number): Promise<void> {
+    const { banks, activeBank, selectPad } = pads();
+    selectPad(position);
+    const pad = banks[activeBank]?.[position];
+    if (!pad || pad.source?.kind !== 'user') return;
+    const key = voiceKey(activeBank, pad.id);
+    // A second press of a sounding loop only stops it.
+    if (pad.mode === 'loop' && engine.stopSfxByPadId(key)) return;
+    engine.stopSfxByPadId(key);
+    if (pad.mode === 'kill') {
+      stopDeck();
+      engine.stopAllSfx();
+    } else if (pad.mode === 'drop') {
+      stopDeck();
+      banks.forEach((bank, b) =>
+        bank?.forEach((other) => {
+          if (other?.mode !== 'drop' || (b === activeBank && other.id === pad.id)) return;
+          engine.stopSfxByPadId(voiceKey(b, other.id));
+        }),
+      );
+    }
+    const url = pad.source.dataUrl;
+    if (!url) return;
+    const mode = engineMode(pad.mode);
+    pending.add(key);
+    let buffer: AudioBuffer | undefined;
+    try {
+      buffer = await loadBuffer(url);
+    } catch {
+      buffer = undefined;
+    }
+    // Gone from the set: a hold release came meanwhile, or another press of the pad has played it.
+    if (!pending.delete(key)) return;
+    try {
+      if (buffer) engine.playSfx(buffer, pad.settings, mode, key);
+      else engine.playDataUrl(url, pad.settings, mode, key);
+    } catch {
+      // A press whose audio cannot play at all is dropped without a message.
+    }
+  }
+
+  function release(position: number): void {
+    const { banks, activeBank } = pads();
+    const pad = banks[activeBank]?.[position];
+    if (!pad || pad.mode !== 'hold') return;
+    const key = voiceKey(activeBank, pad.id);
+    pending.delete(key);
+    engine.stopSfxByPadId(key);
+  }
+
+  return { trigger, release, pending };
+}
