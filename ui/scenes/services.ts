@@ -11,15 +11,8 @@ export interface ArchiveServices {
   setActiveScene(id: string): void;
 }
 
-interface SceneActions {
-  createScene(scene: Scene): string;
-  setActiveScene(id: string): void;
-}
-
-const sceneActions = () => useScenes.getState() as unknown as SceneActions;
-
 export const sceneArchiveServices: ArchiveServices = {
   persistUserAudio,
-  createScene: (scene) => sceneActions().createScene(scene),
-  setActiveScene: (id) => sceneActions().setActiveScene(id),
+  createScene: (scene) => useScenes.getState().createScene(scene),
+  setActiveScene: (id) => useScenes.getState().setActiveScene(id),
 };
