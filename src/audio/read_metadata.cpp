@@ -10,7 +10,7 @@
 
 #include "audio/audio_file.hpp"
 #include "audio/base64.hpp"
-#include "audio/os_error.hpp"
+#include "lib/os_error.hpp"
 #include "audio/path_text.hpp"
 #include "audio/tag_reader.hpp"
 
