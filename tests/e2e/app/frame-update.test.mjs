@@ -1,0 +1,149 @@
+// The start-up update offer in the real program: a test build trusts a loopback HTTPS server made here
+// that offers 9.9.9; after the splash the banner shows and a notification reaches a stub service; the
+// banner's Install puts the signed package in place and relaunches it.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { startDesktop, launchApp, freePort, waitFor, repoRoot } from '../harness/native.mjs';
+import { startNotificationStub } from './desktop-fixtures.mjs';
+import { makeCertificates, makeMinisignKey, signMinisign } from './updater-fixtures.mjs';
+
+const buildDir = process.env.HALVIX_FRAME_UPDATE_BUILD || path.join(repoRoot, 'build-frame-update-e2e');
+
+const SERVER = `
+import functools, http.server, ssl, sys
+port, root, cert, key = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args): pass
+server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=root))
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert, key)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print('ready', flush=True)
+server.serve_forever()
+`;
+
+let work, www, server, desktop, app, stub, marker, program;
+
+const notice = () =>
+  app.run(() => {
+    const n = document.querySelector('[data-update-notice]');
+    return n ? { kind: n.dataset.updateNotice, text: n.textContent } : null;
+  });
+
+before(async () => {
+  work = fs.mkdtempSync(path.join(tmpdir(), 'halvix-frame-update-'));
+  www = path.join(work, 'www');
+  fs.mkdirSync(www);
+  const certs = makeCertificates(work);
+  const key = makeMinisignKey();
+  const port = await freePort();
+  const base = `https://127.0.0.1:${port}`;
+
+  execFileSync(
+    'cmake',
+    [
+      '-S',
+      repoRoot,
+      '-B',
+      buildDir,
+      '-G',
+      'Ninja',
+      '-DBUILD_TESTING=OFF',
+      `-DHALVIX_UPDATER_ENDPOINT=${base}/updates.json`,
+      `-DHALVIX_UPDATER_PUBKEY=${key.pubkey}`,
+      `-DHALVIX_UPDATER_CA_BUNDLE=${certs.ca}`,
+    ],
+    { stdio: 'pipe' },
+  );
+  execFileSync('cmake', ['--build', buildDir, '--target', 'halvix'], { stdio: 'pipe', maxBuffer: 64 << 20 });
+  // A copy of its own, so the install replaces this copy only.
+  const bin = path.join(work, 'bin');
+  fs.mkdirSync(bin);
+  program = path.join(bin, 'halvix');
+  fs.copyFileSync(path.join(buildDir, 'halvix'), program);
+  fs.chmodSync(program, 0o755);
+
+  marker = path.join(work, 'relaunched');
+  const pkg = Buffer.from(`#!/bin/sh\necho "9.9.9 $*" > '${marker}'\n`);
+  fs.writeFileSync(path.join(www, 'halvix-9.9.9'), pkg);
+  fs.writeFileSync(
+    path.join(www, 'updates.json'),
+    JSON.stringify({
+      version: '9.9.9',
+      notes: 'Test notes',
+      pub_date: '2026-12-01T10:00:00Z',
+      platforms: { 'linux-x86_64': { url: `${base}/halvix-9.9.9`, signature: signMinisign(key, pkg) } },
+    }),
+  );
+  server = spawn('python3', ['-c', SERVER, String(port), www, certs.cert, certs.key], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let out = '';
+  server.stdout.on('data', (d) => (out += d));
+  await waitFor(() => out.includes('ready'), { what: 'the HTTPS server' });
+
+  desktop = await startDesktop();
+  stub = await startNotificationStub(desktop);
+  app = await launchApp(desktop, { binary: program, cwd: bin });
+  await app.ready();
+});
+
+after(async () => {
+  await app?.quit({ removeProfile: true });
+  await stub?.stop();
+  await desktop?.stop();
+  if (server && server.exitCode === null) server.kill('SIGTERM');
+  if (work) fs.rmSync(work, { recursive: true, force: true });
+});
+
+test('after the splash the banner offers 9.9.9 and a notification reaches the desktop', async () => {
+  const first = await notice();
+  const splashAtFirst = await app.run(() => document.querySelector('[data-splash]').dataset.splash);
+  if (splashAtFirst === 'showing') assert.equal(first, null, 'no offer while the splash shows');
+  const shown = await waitFor(notice, { what: 'the banner', timeout: 15000 });
+  assert.equal(shown.kind, 'available');
+  assert.match(shown.text, /v9\.9\.9\s*available/);
+  assert.equal(await app.run(() => document.querySelector('[data-splash]').dataset.splash), 'finished');
+  const calls = await waitFor(() => stub.calls().length && stub.calls(), { what: 'the notification' });
+  assert.deepEqual(calls, [
+    {
+      app: 'Halvix',
+      title: 'Halvix 9.9.9 is available',
+      body: 'Click to install the update and restart Halvix.',
+    },
+  ]);
+});
+
+test('dismissing hides the banner for this page load', async () => {
+  await app.run(() => document.querySelector('[data-update-notice] button[aria-label="Dismiss"]').click());
+  await waitFor(async () => (await notice()) === null, { what: 'the banner to go' });
+});
+
+test('Install installs the signed package and relaunches it', async () => {
+  // A new page load checks again.
+  await app.run(() => {
+    setTimeout(() => location.reload(), 0);
+    return true;
+  });
+  await waitFor(async () => (await notice())?.kind === 'available', {
+    what: 'the banner again',
+    timeout: 20000,
+  });
+  await app.run(() => {
+    const install = [...document.querySelectorAll('[data-update-notice] button')].find((b) =>
+      b.textContent.includes('Install'),
+    );
+    setTimeout(() => install.click(), 0);
+    return true;
+  });
+  const text = await waitFor(() => fs.existsSync(marker) && fs.readFileSync(marker, 'utf8'), {
+    what: 'the relaunch',
+    timeout: 20000,
+  });
+  assert.match(text, /^9\.9\.9 /);
+  assert.equal(await app.exitStatus(), 0);
+});
