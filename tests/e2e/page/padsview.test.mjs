@@ -100,11 +100,10 @@ test("a one-shot click starts a voice and a second click restarts it", async () 
   const before = await progressOf("0-0");
   assert.ok(before > 0.1, `progress ${before}`);
   await cell(0).click();
-  await page.waitForFunction(
-    () =>
-      Object.values(globalThis.padsViewLab.AudioEngine.getSfxLevels()).some(
-        (l) => l.padId === "0-0" && l.progress < 0.1,
-      ),
+  await page.waitForFunction(() =>
+    Object.values(globalThis.padsViewLab.AudioEngine.getSfxLevels()).some(
+      (l) => l.padId === "0-0" && l.progress < 0.1,
+    ),
   );
   assert.deepEqual(await voices(), ["0-0"]);
   await silence();
@@ -194,7 +193,12 @@ test("dragging pad 1 onto pad 4 by its handle reorders the bank, and the order s
   await page.reload();
   await waitForLab(page);
   assert.deepEqual((await ids()).slice(0, 5), [1, 2, 3, 0, 4]);
-  assert.equal(await cell(3).textContent().then((t) => /Alpha/.test(t)), true);
+  assert.equal(
+    await cell(3)
+      .textContent()
+      .then((t) => /Alpha/.test(t)),
+    true,
+  );
 });
 
 test("switching to another view silences every voice", async () => {
