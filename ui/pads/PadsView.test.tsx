@@ -1,0 +1,179 @@
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { DialogHost, useDialog } from '../app/Dialog';
+import { AudioEngine } from '../audio/engine';
+import { usePads } from '../store/pads';
+import { PadsView } from './PadsView';
+
+vi.mock('../app/bridge', () => ({
+  persistUserAudio: vi.fn(async (file: File) => `blob:${file.name}`),
+}));
+
+beforeEach(() => {
+  usePads.setState(usePads.getInitialState(), true);
+  vi.spyOn(AudioEngine, 'stopAllSfx').mockImplementation(() => undefined);
+});
+afterEach(() => {
+  cleanup();
+  useDialog.setState({ open: false, content: null });
+  vi.restoreAllMocks();
+});
+
+const view = () =>
+  render(
+    <>
+      <PadsView />
+      <DialogHost />
+    </>,
+  );
+
+const audio = (name: string) => new File(['RIFF'], name, { type: 'audio/wav' });
+
+function drop(target: Element, files: File[]) {
+  fireEvent.dragOver(target, { dataTransfer: { files, dropEffect: 'none' } });
+  fireEvent.drop(target, { dataTransfer: { files } });
+}
+
+const loadPads = (bank: number, positions: number[]) => {
+  const { banks, setPad } = usePads.getState();
+  for (const p of positions)
+    setPad(bank, banks[bank][p].id, {
+      source: { kind: 'user', name: 'x', dataUrl: 'u', duration: 0, size: '1 KB', date: '', badge: 'audio' },
+    });
+};
+
+const tab = (index: number) => document.querySelector(`[data-bank-tab="${index}"]`)!;
+const labels = () => usePads.getState().banks[0].map((p) => p.label);
+
+describe('PadsView', () => {
+  it('shows the loaded count and number of the active bank, and switches banks from the tabs', () => {
+    loadPads(1, [0, 5, 7]);
+    view();
+    expect(screen.getByText('0/16 loaded')).toBeTruthy();
+    expect(screen.getByText('Bank 1', { selector: '[data-part="bank-number"]' })).toBeTruthy();
+    expect(tab(1).querySelector('[data-part="count"]')?.textContent).toBe('3');
+    fireEvent.click(tab(1));
+    expect(screen.getByText('3/16 loaded')).toBeTruthy();
+    expect(document.querySelector('[data-part="bank-number"]')?.textContent).toBe('Bank 2');
+  });
+
+  it('renames the active bank; its default caption or blanks clear the name, Escape keeps it', () => {
+    view();
+    const rename = (text: string, key = 'Enter') => {
+      fireEvent.click(tab(0).querySelector('[title="Rename"]')!);
+      const field = document.querySelector<HTMLInputElement>('[data-part="bank-rename"]')!;
+      fireEvent.change(field, { target: { value: text } });
+      fireEvent.keyDown(field, { key });
+      if (key === 'Escape') fireEvent.blur(field);
+    };
+    rename('  Walk-in ');
+    expect(usePads.getState().bankMeta[0]?.name).toBe('Walk-in');
+    rename('Other', 'Escape');
+    expect(usePads.getState().bankMeta[0]?.name).toBe('Walk-in');
+    rename('Bank 1');
+    expect(usePads.getState().bankMeta[0]?.name).toBeUndefined();
+    rename('Named');
+    rename('   ');
+    expect(usePads.getState().bankMeta[0]?.name).toBeUndefined();
+    expect(tab(0).textContent).toContain('Bank 1');
+  });
+
+  it('asks before deleting a bank with loaded pads; an empty bank goes at once', () => {
+    loadPads(2, [1, 2]);
+    view();
+    fireEvent.click(tab(2).querySelector('[title="Delete"]')!);
+    expect(screen.getByText('Delete Bank 3?')).toBeTruthy();
+    expect(screen.getByText('2 loaded pads in this bank will be removed.')).toBeTruthy();
+    fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Cancel' }));
+    expect(usePads.getState().banks).toHaveLength(4);
+    fireEvent.click(tab(2).querySelector('[title="Delete"]')!);
+    fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Delete' }));
+    expect(usePads.getState().banks).toHaveLength(3);
+    fireEvent.click(tab(1).querySelector('[title="Delete"]')!);
+    expect(usePads.getState().banks).toHaveLength(2);
+  });
+
+  it('offers Delete in the bank menu only while there is more than one bank', () => {
+    view();
+    fireEvent.contextMenu(tab(1));
+    const items = () => screen.getAllByRole('menuitem').map((el) => el.textContent);
+    expect(items()).toEqual(['Rename', 'Delete', 'Cancel']);
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Delete' }));
+    expect(usePads.getState().banks).toHaveLength(3);
+    act(() => usePads.setState({ banks: [usePads.getState().banks[0]], activeBank: 0 }));
+    fireEvent.contextMenu(tab(0));
+    expect(items()).toEqual(['Rename', 'Cancel']);
+    fireEvent.click(document.body);
+    expect(screen.queryByRole('menu')).toBeNull();
+  });
+
+  it('adds a bank without switching to it', () => {
+    view();
+    fireEvent.click(document.querySelector('[data-part="add-bank"]')!);
+    expect(usePads.getState().banks).toHaveLength(5);
+    expect(usePads.getState().activeBank).toBe(0);
+    expect(tab(4)).toBeTruthy();
+  });
+
+  it('clears the bank only after the question is answered with Clear', () => {
+    loadPads(0, [0, 1]);
+    view();
+    fireEvent.click(screen.getByRole('button', { name: 'Clear' }));
+    expect(screen.getByText('Clear Bank 1?')).toBeTruthy();
+    expect(screen.getByText('All 16 pads in this bank will be reset.')).toBeTruthy();
+    fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Clear' }));
+    expect(screen.getByText('0/16 loaded')).toBeTruthy();
+    expect(useDialog.getState().open).toBe(false);
+  });
+
+  it('places dropped audio files on empty pads in order and opens the editor on the last', async () => {
+    loadPads(0, [1, 2, 4, 5, 6, 7]);
+    view();
+    drop(document.querySelector('[data-part="pad-area"]')!, [
+      audio('One.wav'),
+      new File(['x'], 'readme.txt'),
+      audio('Two.mp3'),
+      audio('Three.final.wav'),
+    ]);
+    await waitFor(() => expect(labels()[8]).toBe('Three.final'));
+    expect(labels().slice(0, 4)).toEqual(['One', 'Pad 02', 'Pad 03', 'Two']);
+    expect(usePads.getState().banks[0][8].source).toMatchObject({ dataUrl: 'blob:Three.final.wav' });
+    expect(usePads.getState().selectedPad).toBe(8);
+    expect(document.querySelector('[data-part="pad-editor"]')?.textContent).toContain('Pad 09');
+  });
+
+  it('after Load with the picker cancelled, the next drop starts at the editor pad', async () => {
+    view();
+    act(() => usePads.getState().selectPad(5));
+    fireEvent.click(screen.getByRole('button', { name: 'Edit' }));
+    const picker = document.querySelector<HTMLInputElement>('[data-part="file-picker"]')!;
+    const opened = vi.spyOn(picker, 'click').mockImplementation(() => undefined);
+    fireEvent.click(screen.getByRole('button', { name: 'Load' }));
+    expect(opened).toHaveBeenCalled();
+    drop(document.querySelector('[data-part="pad-area"]')!, [audio('Late.wav')]);
+    await waitFor(() => expect(labels()[5]).toBe('Late'));
+    expect(labels()[0]).toBe('Pad 01');
+  });
+
+  it('clears a pad from its menu back to a fresh pad that keeps its id', () => {
+    loadPads(0, [3]);
+    usePads.getState().setPad(0, 3, { mode: 'loop', color: '#ff0000' });
+    view();
+    fireEvent.contextMenu(document.querySelector('[data-pad-position="3"]')!);
+    fireEvent.click(screen.getByText('Clear Pad'));
+    expect(usePads.getState().banks[0][3]).toMatchObject({
+      id: 3,
+      source: { kind: 'empty' },
+      label: 'Pad 04',
+      color: '#3B82F6',
+      mode: 'one_shot',
+    });
+  });
+
+  it('stops every sound effect when it unmounts', () => {
+    const { unmount } = view();
+    expect(AudioEngine.stopAllSfx).not.toHaveBeenCalled();
+    unmount();
+    expect(AudioEngine.stopAllSfx).toHaveBeenCalledTimes(1);
+  });
+});
