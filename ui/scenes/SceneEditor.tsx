@@ -20,7 +20,7 @@ export interface SceneEditorProps {
 
 const field =
   'w-full bg-bg-surface border border-border rounded-md px-3 py-1.5 text-sm text-slate-100 placeholder:text-slate-500 focus:outline-none focus:ring-2 focus:ring-primary/50';
-const caption = 'text-xs font-semibold text-slate-400 uppercase tracking-wider';
+const caption = 'text-xs font-semibold text-slate-400';
 
 export function SceneEditor({ scene, onSave, onCancel }: SceneEditorProps) {
   const [name, setName] = useState(() => fieldText(scene.name));
