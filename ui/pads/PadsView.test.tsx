@@ -5,6 +5,11 @@ import { AudioEngine } from '../audio/engine';
 import { usePads } from '../store/pads';
 import { PadsView } from './PadsView';
 
+vi.mock('../audio/synth', () => ({
+  loadAudioBuffer: vi.fn(async () => ({ duration: 1 }) as AudioBuffer),
+  getAudioContext: vi.fn(),
+}));
+
 vi.mock('../app/bridge', () => ({
   persistUserAudio: vi.fn(async (file: File) => `blob:${file.name}`),
 }));
@@ -168,6 +173,34 @@ describe('PadsView', () => {
       color: '#3B82F6',
       mode: 'one_shot',
     });
+  });
+
+  it('a touch on a hold pad starts it and the touch ending stops it', async () => {
+    loadPads(0, [2]);
+    usePads.getState().setPad(0, 2, { mode: 'hold' });
+    const play = vi.spyOn(AudioEngine, 'playSfx').mockImplementation(() => undefined);
+    const stop = vi.spyOn(AudioEngine, 'stopSfxByPadId').mockImplementation(() => false);
+    view();
+    const pad = document.querySelector('[data-pad-position="2"]')!;
+    fireEvent.touchStart(pad);
+    await waitFor(() =>
+      expect(play).toHaveBeenCalledWith(expect.anything(), expect.anything(), 'hold', '0-2'),
+    );
+    stop.mockClear();
+    fireEvent.touchEnd(pad);
+    expect(stop).toHaveBeenCalledWith('0-2');
+  });
+
+  it('files dropped on a pad start at that pad, the rest on the pads behind it', async () => {
+    loadPads(0, [...Array(16).keys()]);
+    view();
+    drop(document.querySelector('[data-pad-position="14"]')!, [
+      audio('A.wav'),
+      audio('B.wav'),
+      audio('C.wav'),
+    ]);
+    await waitFor(() => expect(usePads.getState().banks[0][15].label).toBe('C'));
+    expect(labels().slice(13)).toEqual(['Pad 14', 'A', 'C']);
   });
 
   it('stops every sound effect when it unmounts', () => {

@@ -9,3 +9,4 @@ export { usePadPeaks, loadPeaks, cachedPeaks } from './padPeaks';
 export { useKeyLearn, padAction } from './keyLearn';
 export { useActivePads, useVoiceLevel, voiceKey } from './voices';
 export { PAD_COLORS } from './editorText';
+export { PadsView } from './PadsView';
