@@ -35,6 +35,17 @@ export async function windowId(desktop, app) {
   return windowIds.get(app);
 }
 
+/**
+ * Enters the workspace past the first-run welcome card. Its full-window backdrop blur makes frames,
+ * and so pointer events, arrive hundreds of milliseconds late under software rendering.
+ */
+export async function enterWorkspace(app) {
+  await app.run(() =>
+    [...document.querySelectorAll('button')].find((b) => b.textContent.includes('Enter Workspace'))?.click(),
+  );
+  await sleep(1700); // the splash has faded and no longer takes the pointer
+}
+
 /** The window's top-left corner on the screen (the window has no frame, so it is the page's origin). */
 export async function windowPosition(desktop, app) {
   const out = await desktop.exec('xdotool', ['getwindowgeometry', await windowId(desktop, app)]);
@@ -58,19 +69,20 @@ export async function pointerTo(desktop, { x, y }) {
   await sleep(50);
 }
 
-/** Presses the main button at `from`, moves in small steps by (dx, dy) and releases. */
+/**
+ * Presses the main button at `from`, moves in small steps by (dx, dy) and releases. After the first
+ * step it waits until the page has seen the movement (a busy page gets its pointer events late).
+ */
 export async function drag(desktop, from, dx, dy, steps = 10) {
   await pointerTo(desktop, from);
   await sleep(100);
   await desktop.exec('xdotool', ['mousedown', '1']);
   await sleep(100);
   for (let i = 1; i <= steps; i++) {
-    await desktop.exec('xdotool', [
-      'mousemove',
-      String(from.x + Math.round((dx * i) / steps)),
-      String(from.y + Math.round((dy * i) / steps)),
-    ]);
-    await sleep(40);
+    const x = from.x + Math.round((dx * i) / steps);
+    const y = from.y + Math.round((dy * i) / steps);
+    await desktop.exec('xdotool', ['mousemove', String(x), String(y)]);
+    await sleep(i === 1 ? 600 : 40);
   }
   await sleep(150);
   await desktop.exec('xdotool', ['mouseup', '1']);

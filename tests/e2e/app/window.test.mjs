@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { startDesktop, launchApp, sleep, waitFor } from '../harness/native.mjs';
 import {
   shellCall,
+  enterWorkspace,
   windowId,
   windowPosition,
   screenPoint,
@@ -18,6 +19,7 @@ before(async () => {
   desktop = await startDesktop({ windowManager: true });
   app = await launchApp(desktop);
   await app.ready();
+  await enterWorkspace(app);
 });
 after(async () => {
   await app?.quit({ removeProfile: true });
@@ -180,21 +182,18 @@ test('close asks the page instead of closing; events reach the page with their p
   ]);
   assert.match(got.bad, /invalid args `event` for command `emit`/);
   assert.equal(app.running(), true);
+  // The app's own exit dialog answered the request too; leave the program running.
+  await app.run(() =>
+    [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Cancel')?.click(),
+  );
+  await sleep(500);
 });
 
 test("the app's title bar: a press on the logo drags, a double-click maximises once, Maximize toggles", async () => {
   await app.run(() => document.getElementById('test-bar')?.remove());
-  // The first-run welcome card covers the window until it is entered.
-  await app.run(() => {
-    const enter = [...document.querySelectorAll('button')].find((b) =>
-      b.textContent.includes('Enter Workspace'),
-    );
-    enter?.click();
-  });
   await waitFor(() => app.run(() => !!document.querySelector('header[data-shell-drag-region]')), {
     what: 'the title bar',
   });
-  await sleep(1700); // the splash has faded and no longer takes the pointer
   const logo = () => screenPoint(desktop, app, 'header[data-shell-drag-region] img');
 
   const before = await windowPosition(desktop, app);
