@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DialogHost, useDialog } from '../app/Dialog';
 import { AudioEngine } from '../audio/engine';
+import { loadAudioBuffer } from '../audio/synth';
 import { usePads } from '../store/pads';
 import { PadsView } from './PadsView';
 
@@ -201,6 +202,19 @@ describe('PadsView', () => {
     ]);
     await waitFor(() => expect(usePads.getState().banks[0][15].label).toBe('C'));
     expect(labels().slice(13)).toEqual(['Pad 14', 'A', 'C']);
+  });
+
+  it('a start still decoding when the view goes never plays', async () => {
+    loadPads(0, [0]);
+    let finish!: (b: AudioBuffer) => void;
+    vi.mocked(loadAudioBuffer).mockImplementationOnce(() => new Promise((r) => (finish = r)));
+    const play = vi.spyOn(AudioEngine, 'playSfx').mockImplementation(() => undefined);
+    vi.spyOn(AudioEngine, 'stopSfxByPadId').mockImplementation(() => false);
+    const { unmount } = view();
+    fireEvent.mouseDown(document.querySelector('[data-pad-position="0"]')!, { button: 0 });
+    unmount();
+    await act(async () => finish({ duration: 1 } as AudioBuffer));
+    expect(play).not.toHaveBeenCalled();
   });
 
   it('stops every sound effect when it unmounts', () => {

@@ -53,8 +53,15 @@ export function PadsView() {
     [],
   );
 
-  // Leaving the view silences every effect, those fired by key or controller too.
-  useEffect(() => () => AudioEngine.stopAllSfx(), []);
+  // Leaving the view silences every effect, those fired by key or controller too, and drops the starts
+  // still decoding, so nothing begins to sound in the next view.
+  useEffect(
+    () => () => {
+      trigger.pending.clear();
+      AudioEngine.stopAllSfx();
+    },
+    [trigger],
+  );
 
   const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 8 } }));
 
