@@ -9,6 +9,9 @@ const engine = vi.hoisted(() => ({
   setMusicVolume: vi.fn(),
   setSfxBusVolume: vi.fn(),
   stopAllSfx: vi.fn(),
+  stopSfxByPadId: vi.fn(),
+  playSfx: vi.fn(),
+  getSfxLevels: vi.fn(() => ({})),
   duckAmount: 0.3,
   duckAttack: 0.05,
   duckRelease: 0.4,
@@ -16,8 +19,8 @@ const engine = vi.hoisted(() => ({
 const scene = vi.hoisted(() => ({ answer: false, calls: [] as [File, boolean][] }));
 
 vi.mock('../audio/engine', () => ({ AudioEngine: engine }));
-vi.mock('./placeholders', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('./placeholders')>()),
+vi.mock('../scenes/archive', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../scenes/archive')>()),
   importHalvixFileToStore: async (file: File, isDefault: boolean) => {
     scene.calls.push([file, isDefault]);
     return scene.answer;

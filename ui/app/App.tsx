@@ -13,13 +13,13 @@ import { applyTheme } from '../styles/theme';
 import { isNativeRuntime } from './bridge';
 import { DialogHost } from './Dialog';
 import { showExitDialog } from './ExitDialog';
+import { PadsView } from '../pads/PadsView';
+import { ScenesView } from '../scenes/ScenesView';
 import {
   KeyboardHandler,
   LibraryView,
   MidiInput,
-  PadsView,
   QueuePanel,
-  ScenesView,
   SettingsView,
   TransportPanel,
 } from './placeholders';

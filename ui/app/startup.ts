@@ -3,7 +3,7 @@ import { AudioEngine } from '../audio/engine';
 import { musicPlayer } from '../audio/musicPlayer';
 import { createBank, usePads } from '../store/pads';
 import { useSettings } from '../store/settings';
-import { importHalvixFileToStore } from './placeholders';
+import { importHalvixFileToStore } from '../scenes/archive';
 
 const MIN_BANKS = 4;
 
