@@ -54,6 +54,21 @@ test('display text is drawn with the one Monument Extended face, unlike its fall
   assert.ok(Math.abs(display.black - display.fallback) > 5, JSON.stringify(display));
 });
 
+test('the product wordmark is drawn in the display face', async () => {
+  const mark = await app.run(async () => {
+    const el = [...document.querySelectorAll('.font-monument')].find((e) => /^hal/i.test(e.textContent));
+    if (!el) return null;
+    await document.fonts.ready;
+    const style = getComputedStyle(el);
+    const font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} "Monument Extended"`;
+    return { family: style.fontFamily, text: el.textContent, usable: document.fonts.check(font, el.textContent) };
+  });
+  assert.ok(mark, 'a wordmark in the display face');
+  assert.match(mark.family, /^"?Monument Extended"?/);
+  assert.equal(mark.text.toUpperCase(), 'HALVIX');
+  assert.equal(mark.usable, true, JSON.stringify(mark));
+});
+
 // WebKit keeps no resource timing for the program's own scheme, so the test reads what the page refers to:
 // the document's links and scripts and every font source of its style sheets.
 test('the page refers to nothing outside the program', async () => {
