@@ -42,6 +42,8 @@ node_layer() {
   # shellcheck disable=SC2086
   # Generous: a test that first builds a test program of its own may take minutes on a small machine.
   node --test --test-concurrency=1 --test-timeout=1200000 $files 2>&1 | tee "$report/$name.txt" | grep -vE '^\s+(duration_ms|\.\.\.|---)' | tail -n 60
+  # The details of every failure, which the short listing above may have cut.
+  grep -E '^\s*not ok' -A14 "$report/$name.txt" | grep -vE '^\s+(duration_ms|---)' | head -n 200
   local p f c
   p=$(grep -E '^# pass [0-9]+' "$report/$name.txt" | tail -1 | awk '{print $3}')
   f=$(grep -E '^# fail [0-9]+' "$report/$name.txt" | tail -1 | awk '{print $3}')
