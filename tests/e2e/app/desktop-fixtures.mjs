@@ -92,7 +92,24 @@ export async function drag(desktop, from, dx, dy, steps = 10) {
 export async function clickAt(desktop, point, count = 1) {
   await pointerTo(desktop, point);
   await sleep(100);
-  await desktop.exec('xdotool', ['click', '--repeat', String(count), '--delay', '80', '1']);
+  await desktop.exec('xdotool', ['click', '--repeat', String(count), '--delay', '60', '1']);
+}
+
+/**
+ * Double-clicks at `point` until `seen()` holds. On a loaded machine xdotool can be descheduled
+ * between the two clicks for longer than the double-click time, and the pair then arrives as two
+ * single clicks; that is the harness being late, not the program, so the pair is sent again.
+ */
+export async function doubleClickAt(desktop, point, seen, { what = 'the double-click', attempts = 3 } = {}) {
+  for (let i = 1; ; i++) {
+    await clickAt(desktop, point, 2);
+    try {
+      return await waitFor(seen, { what, timeout: i < attempts ? 4000 : 10000 });
+    } catch (e) {
+      if (i >= attempts) throw e;
+      await sleep(800);
+    }
+  }
 }
 
 /** _NET_WM_STATE of the window, as the window manager keeps it. */

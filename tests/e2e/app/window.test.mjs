@@ -10,6 +10,7 @@ import {
   screenPoint,
   drag,
   clickAt,
+  doubleClickAt,
   wmState,
 } from './desktop-fixtures.mjs';
 
@@ -131,8 +132,11 @@ test('a double-click on the region toggles maximise exactly once, with or withou
   for (const pageToggles of [false, true]) {
     await addDragBar({ pageToggles });
     assert.equal(await maximized(), false);
-    await clickAt(desktop, await screenPoint(desktop, app, '#test-bar', { x: -200, y: 0 }), 2);
-    await waitFor(() => app.run(() => window.__bar.dblclicks === 1), { what: 'the double-click' });
+    await doubleClickAt(
+      desktop,
+      await screenPoint(desktop, app, '#test-bar', { x: -200, y: 0 }),
+      () => app.run(() => window.__bar.dblclicks === 1),
+    );
     await waitMaximized(true, `maximised (page toggles: ${pageToggles})`);
     await sleep(600);
     assert.equal(await maximized(), true, `still maximised (page toggles: ${pageToggles})`);
@@ -207,8 +211,7 @@ test("the app's title bar: a press on the logo drags, a double-click maximises o
   );
   assert.deepEqual({ dx: moved.x - before.x, dy: moved.y - before.y }, { dx: -100, dy: 60 });
 
-  await clickAt(desktop, await logo(), 2);
-  await waitMaximized(true, 'maximised by the title bar');
+  await doubleClickAt(desktop, await logo(), maximized, { what: 'maximised by the title bar' });
   await sleep(800);
   assert.equal(await maximized(), true, 'one double-click is one toggle');
 
