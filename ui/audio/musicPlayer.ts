@@ -1,5 +1,5 @@
 // Stand-in for the music deck: holds the effect-unit values and vinyl times that the settings store and
-// the application root hand it, and plays nothing.
+// the application root hand it, and plays nothing; `stop` is there for the pads that stop the deck.
 
 export type EffectType = 'none' | 'echo' | 'echo-out' | 'reverb' | 'flanger';
 
@@ -26,6 +26,9 @@ export class MusicPlayer {
   setEffectBeat(beats: number): void {
     this.effectBeat = beats;
   }
+
+  /** Stops playback; nothing plays yet, so there is nothing to stop. */
+  stop(): void {}
 }
 
 export const musicPlayer = new MusicPlayer();

@@ -11,7 +11,7 @@ import { PadsView } from '../pads/PadsView';
 import { usePads } from '../store/pads';
 
 const deck = { stops: 0 };
-Object.assign(musicPlayer, { stop: () => void deck.stops++ });
+musicPlayer.stop = () => void deck.stops++;
 
 const useLab = create<{ view: 'pads' | 'scenes' }>(() => ({ view: 'pads' }));
 

@@ -27,9 +27,6 @@ import { loadedPadPatch, placementPositions } from './placement';
 import { SortablePad } from './SortablePad';
 import { useActivePads } from './voices';
 
-// The deck may not offer stop yet; kill and drop pads stop it whenever it does.
-const stopDeck = () => (musicPlayer as { stop?: () => void }).stop?.();
-
 export function PadsView() {
   const activeBank = usePads((s) => s.activeBank);
   const banks = usePads((s) => s.banks);
@@ -47,7 +44,7 @@ export function PadsView() {
       createPadTrigger({
         engine: AudioEngine,
         loadBuffer: loadAudioBuffer,
-        stopDeck,
+        stopDeck: () => musicPlayer.stop(),
         pads: () => usePads.getState(),
       }),
     [],
