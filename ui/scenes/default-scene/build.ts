@@ -1,12 +1,12 @@
 // Builds the default scene archive: sixteen synthesised event sounds in the first bank ("Famouse sfx"),
 // four drop pads of one hit at rising pitches in the second ("Hits"), two empty banks, all packed by the
 // app's own archive writer. Everything comes from fixed seeds and a fixed date, so every build gives the
-// same bytes on the same toolchain. Node only: MP3s are encoded with the system's `lame`.
-import { execFileSync } from 'node:child_process';
+// same bytes with the same locked packages. MP3s are encoded in JavaScript (./mp3), no system tool.
 import { DEFAULT_PAD_SETTINGS, type PadSettings } from '../../audio/engine/settings';
 import { createBank, createPad, type Pad, type PadMode } from '../../store/pads';
 import type { Scene } from '../../store/scenes';
 import { packSceneArchive } from '../archiveWriter';
+import { encodeMp3 } from './mp3';
 import { encodeWav, seededRandom, synthesise, type SoundName } from './synth';
 
 /** The moment every entry and source carries (2025-01-01T00:00:00Z). */
@@ -50,16 +50,8 @@ export const HIT_PITCHES = [1, 1.14, 1.34, 1.49];
 
 const fileName = (label: string) => label.toLowerCase().replace(/[^a-z0-9]+/g, '_');
 
-function encodeMp3(wav: Uint8Array): Uint8Array {
-  // From standard input to standard output, so no file name or time ends up in the stream.
-  return new Uint8Array(
-    execFileSync('lame', ['--silent', '-b', '128', '-', '-'], { input: wav, maxBuffer: 64 << 20 }),
-  );
-}
-
 function encode(samples: Float32Array, ext: SoundSpec['ext']): Uint8Array {
-  const wav = encodeWav(samples);
-  return ext === 'wav' ? wav : encodeMp3(wav);
+  return ext === 'wav' ? encodeWav(samples) : encodeMp3(samples);
 }
 
 function userPad(id: number, label: string, name: string, url: string, bytes: Uint8Array, ext: string): Pad {

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Writes ui/public/default_scene.halvix, the scene the program installs on its first start, from the
 // generator in build.ts (loaded through Vite, which compiles it). Deterministic: run it twice and the
-// bytes are the same. Needs `lame` for the MP3 sounds.
+// bytes are the same. Needs only the packages in node_modules (the MP3 encoder is one).
 //   node ui/scenes/default-scene/generate.mjs [output path]
 import console from 'node:console';
 import fs from 'node:fs';

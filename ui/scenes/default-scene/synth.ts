@@ -405,8 +405,11 @@ export function encodeWav(buffer: Float32Array, sampleRate = SAMPLE_RATE): Uint8
   view.setUint16(34, 16, true);
   ascii(36, 'data');
   view.setUint32(40, buffer.length * 2, true);
-  for (let i = 0; i < buffer.length; i++) {
-    view.setInt16(44 + i * 2, Math.round(Math.max(-1, Math.min(1, buffer[i])) * 32767), true);
-  }
+  pcm16(buffer).forEach((v, i) => view.setInt16(44 + i * 2, v, true));
   return out;
+}
+
+/** The samples as 16-bit PCM, clipped to full scale: what both the WAV and the MP3 files carry. */
+export function pcm16(buffer: Float32Array): Int16Array {
+  return Int16Array.from(buffer, (v) => Math.round(Math.max(-1, Math.min(1, v)) * 32767));
 }
