@@ -46,6 +46,30 @@ function isSound(data: Uint8Array): boolean {
   return data.length > 4096 && data[0] === 0xff && (data[1] & 0xe0) === 0xe0;
 }
 
+/**
+ * Walks an MP3 frame by frame and answers each frame's header fields, or fails where the stream stops
+ * being a chain of whole frames.
+ */
+function mp3Frames(data: Uint8Array) {
+  const BITRATES = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320];
+  const frames: { version: number; layer: number; kbps: number; rate: number; mono: boolean }[] = [];
+  for (let at = 0; at < data.length;) {
+    const [a, b, c, d] = data.subarray(at, at + 4);
+    if (a !== 0xff || (b & 0xe0) !== 0xe0) throw new Error(`no frame sync at byte ${at}`);
+    const frame = {
+      version: (b >> 3) & 3, // 3: MPEG-1
+      layer: (b >> 1) & 3, // 1: Layer III
+      kbps: BITRATES[c >> 4],
+      rate: [44100, 48000, 32000][(c >> 2) & 3],
+      mono: d >> 6 === 3,
+    };
+    frames.push(frame);
+    at += Math.floor((144_000 * frame.kbps) / frame.rate) + ((c >> 1) & 1);
+    if (at > data.length) throw new Error(`last frame cut short (${at - data.length} bytes missing)`);
+  }
+  return frames;
+}
+
 describe('the default scene archive', () => {
   it('comes out byte for byte the same from every build', async () => {
     expect(same(await buildDefaultSceneArchive(), bytes)).toBe(true);
@@ -60,6 +84,20 @@ describe('the default scene archive', () => {
     const extensions = new Set(records.slice(1, 37).map((r) => r.name.split('.').pop()));
     expect(extensions).toEqual(new Set(['wav', 'mp3', 'MP3']));
     expect(bytes.length).toBeLessThan(6 << 20);
+  });
+
+  it('carries its MP3s as whole 128 kbit/s CBR mono MPEG-1 Layer III streams at 44.1 kHz', async () => {
+    const mp3s = scene.pads.flatMap((p) =>
+      p.source.kind === 'user' && p.source.badge === 'audio/mpeg' ? [p.source.dataUrl] : [],
+    );
+    expect(mp3s).toHaveLength(6);
+    for (const url of mp3s) {
+      const frames = mp3Frames(await entryOf(url));
+      expect(frames.length).toBeGreaterThan(40);
+      expect(new Set(frames.map((f) => JSON.stringify(f)))).toEqual(
+        new Set([JSON.stringify({ version: 3, layer: 1, kbps: 128, rate: 44100, mono: true })]),
+      );
+    }
   });
 
   it('is the "Halvix SFX" scene with the banks "Famouse sfx" and "Hits"', () => {
