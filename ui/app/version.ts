@@ -1,4 +1,5 @@
 // The interface's version, from its own package manifest; the native configuration carries the same.
-import manifest from '../package.json';
+// A named import, so the bundle carries the version and not the whole manifest.
+import { version } from '../package.json';
 
-export const APP_VERSION: string = manifest.version;
+export const APP_VERSION: string = version;
