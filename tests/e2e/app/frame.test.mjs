@@ -6,10 +6,8 @@
 // what WebKit wrote from its local-storage database.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
-import { readdirSync, rmSync, statSync } from 'node:fs';
-import { join } from 'node:path';
-import { appBinary, freshProfile, launchApp, sleep, startDesktop, waitFor } from '../harness/native.mjs';
+import { launchApp, sleep, startDesktop, waitFor } from '../harness/native.mjs';
+import { startUndriven, storedValue } from './undriven.mjs';
 
 let desktop;
 let app;
@@ -94,72 +92,6 @@ test('"Quit Halvix" ends the program with status 0', async () => {
   assert.equal(await app.exitStatus(), 0);
 });
 
-/** The stored text of `key` in the local-storage database WebKit keeps under the data folder. */
-function storedValue(dataDir, key) {
-  const found = [];
-  const walk = (dir) => {
-    for (const name of readdirSync(dir)) {
-      const path = join(dir, name);
-      if (statSync(path).isDirectory()) walk(path);
-      else if (name === 'localstorage.sqlite3') found.push(path);
-    }
-  };
-  walk(join(dataDir, '.webview'));
-  assert.equal(found.length, 1, 'one local-storage database');
-  const hex = execFileSync('sqlite3', [found[0], `SELECT hex(value) FROM ItemTable WHERE key = '${key}'`])
-    .toString()
-    .trim();
-  return hex ? Buffer.from(hex, 'hex').toString('utf16le') : null;
-}
-
-function groupAlive(pgid) {
-  try {
-    return (
-      execFileSync('pgrep', ['-g', String(pgid)])
-        .toString()
-        .trim() !== ''
-    );
-  } catch {
-    return false; // pgrep answers 1 when nothing matches
-  }
-}
-
-/** Starts the program without WebDriver on a fresh profile; answers {profile, exited, click, key}. */
-async function startUndriven() {
-  const profile = freshProfile();
-  const env = {
-    ...desktop.env,
-    HOME: profile.home,
-    XDG_DATA_HOME: profile.dataHome,
-    XDG_CONFIG_HOME: profile.configHome,
-    XDG_CACHE_HOME: profile.cacheHome,
-  };
-  // A group of its own, so WebKit's helper processes end with it.
-  const child = spawn(appBinary, [], { env, cwd: profile.home, stdio: 'ignore', detached: true });
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
-  const wid = await waitFor(
-    async () =>
-      (await desktop.exec('xdotool', ['search', '--onlyvisible', '--pid', String(child.pid)]).catch(() => ''))
-        .trim()
-        .split('\n')
-        .filter(Boolean)
-        .pop(),
-    { what: 'the undriven window' },
-  );
-  const geometry = await desktop.exec('xdotool', ['getwindowgeometry', wid]);
-  const [, ox, oy] = geometry.match(/Position:\s*(-?\d+),(-?\d+)/).map(Number);
-  return {
-    profile,
-    exited,
-    child,
-    async click({ x, y }) {
-      await desktop.exec('xdotool', ['mousemove', String(ox + x), String(oy + y)]);
-      await desktop.exec('xdotool', ['click', '1']);
-    },
-    key: (...keys) => desktop.exec('xdotool', ['key', '--clearmodifiers', ...keys]),
-  };
-}
-
 for (const [ending, options, finish] of [
   [
     '"Quit Halvix"',
@@ -186,34 +118,18 @@ for (const [ending, options, finish] of [
     options,
     async () => {
       assert.ok(points.enter && points.quit, 'points measured by the driven run');
-      const run = await startUndriven();
+      const run = await startUndriven(desktop);
       try {
         // The page loads and the splash ends; nothing tells an undriven run, so give it ample time.
         await sleep(5000);
         await run.click(points.enter);
         await finish(run);
-        const { code } = await Promise.race([
-          run.exited,
-          sleep(10000).then(() => ({ code: 'still running' })),
-        ]);
-        assert.equal(code, 0);
-        // WebKit's network process writes the storage out after the program has ended, as it does on a
-        // desktop where nothing ends it early; wait for it to finish and leave.
-        await waitFor(() => !groupAlive(run.child.pid), {
-          what: 'the helper processes to end',
-          timeout: 20000,
-        });
+        assert.equal(await run.ended(), 0);
         const text = storedValue(run.profile.dataDir, 'halvix-settings-v2');
         assert.ok(text, 'the settings were written');
         assert.equal(JSON.parse(text).state.hasSeenWelcome, true);
       } finally {
-        try {
-          process.kill(-run.child.pid, 'SIGKILL');
-        } catch {
-          // the whole group has ended already
-        }
-        await sleep(200);
-        rmSync(run.profile.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        await run.kill({ removeProfile: true });
       }
     },
   );

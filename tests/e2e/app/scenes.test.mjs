@@ -1,0 +1,172 @@
+// The default scene in the real program: imported once on a fresh profile as the active scene, its audio
+// copied into the data folder byte for byte, nothing added by a restart, and heard once loaded and fired.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { createRequire } from 'node:module';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { launchApp, repoRoot, sleep, startDesktop, waitFor } from '../harness/native.mjs';
+import { clickAt, screenPoint } from './desktop-fixtures.mjs';
+import { listen, startRecorder } from './sound-fixtures.mjs';
+import { startUndriven, storedState } from './undriven.mjs';
+
+const JSZip = createRequire(join(repoRoot, 'ui/package.json'))('jszip');
+const sha = (bytes) => createHash('sha256').update(bytes).digest('hex');
+const userMedia = (dataDir) => {
+  const folder = join(dataDir, 'user_media');
+  return existsSync(folder) ? readdirSync(folder).map((name) => join(folder, name)) : [];
+};
+// A scene keeps its first bank's pads beside its banks; each pad has its own copy of its audio.
+const padSources = (scene) =>
+  [...scene.pads, ...scene.banks.flat()].flatMap((pad) => (pad.source?.kind === 'user' ? [pad.source.dataUrl] : []));
+
+let desktop;
+let app;
+let recorder;
+let points;
+let archiveAudio;
+before(async () => {
+  desktop = await startDesktop({ windowManager: true });
+  recorder = await startRecorder(desktop.env);
+  app = await launchApp(desktop);
+  await app.ready();
+  await waitFor(() => app.run(() => !!document.querySelector('[data-splash="finished"]')), {
+    what: 'the splash',
+    timeout: 30000,
+  });
+  points = {
+    enter: await app.run(() => {
+      const b = [...document.querySelectorAll('button')].find((e) => e.textContent.trim() === 'Enter Workspace');
+      const r = b.getBoundingClientRect();
+      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+    }),
+  };
+  await app.run(() =>
+    [...document.querySelectorAll('button')].find((e) => e.textContent.trim() === 'Enter Workspace').click(),
+  );
+  // The embedded archive is the one the interface build wrote beside its other public files.
+  const zip = await JSZip.loadAsync(readFileSync(join(repoRoot, 'dist/default_scene.halvix')));
+  const assets = Object.values(zip.files).filter((f) => !f.dir && f.name.startsWith('assets/'));
+  archiveAudio = (await Promise.all(assets.map((f) => f.async('nodebuffer')))).map(sha).sort();
+});
+after(async () => {
+  recorder?.stop();
+  await app?.quit({ removeProfile: true });
+  await desktop?.stop();
+});
+
+const scenesState = () =>
+  app.run(() => JSON.parse(localStorage.getItem('halvix-scenes-v2') ?? 'null')?.state ?? null);
+
+test('a fresh profile imports the default scene once, as the active scene, its audio copied byte for byte', async () => {
+  const state = await waitFor(async () => {
+    const s = await scenesState();
+    return s?.scenes?.length > 0 && s;
+  }, { what: 'the default scene', timeout: 30000 });
+  assert.equal(state.scenes.length, 1);
+  const [scene] = state.scenes;
+  assert.equal(state.activeSceneId, scene.id);
+
+  const sources = padSources(scene);
+  assert.equal(sources.length, archiveAudio.length, 'every pad with audio in the archive has a source');
+  const files = userMedia(app.profile.dataDir);
+  for (const url of sources) {
+    assert.match(url, /^asset:\/\/localhost\//);
+    const path = decodeURIComponent(url.slice('asset://localhost/'.length));
+    assert.ok(files.includes(path), `${path} is in user_media`);
+  }
+  assert.deepEqual(files.map((f) => sha(readFileSync(f))).sort(), archiveAudio);
+
+  await app.run(() => document.querySelector('[data-nav="scenes"]').click());
+  const cards = await waitFor(
+    () =>
+      app.run(() => {
+        const all = [...document.querySelectorAll('[data-active], h3')].filter((e) => e.tagName === 'H3');
+        return all.length > 0 && all.map((h) => h.textContent);
+      }),
+    { what: 'the scenes list' },
+  );
+  assert.deepEqual(cards, [scene.name]);
+  assert.ok(await app.run(() => !!document.querySelector('[data-active] [title="Currently Active"]')));
+});
+
+test('loading the default scene fills the banks, and firing pad 1 is heard', async () => {
+  await app.run(() => document.querySelector('[data-nav="scenes"]').click());
+  await waitFor(
+    () =>
+      app.run(() => {
+        const load = [...document.querySelectorAll('button')].find((b) => /^(Reload|Load Scene)$/.test(b.textContent.trim()));
+        load?.click();
+        return !!load;
+      }),
+    { what: 'the scene card', timeout: 30000 },
+  );
+  await waitFor(
+    () =>
+      app.run(() => {
+        const load = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.trim() === 'Load');
+        load?.click();
+        return !!load;
+      }),
+    { what: 'the load question' },
+  );
+  const pads = await waitFor(
+    () =>
+      app.run(() => {
+        const s = JSON.parse(localStorage.getItem('halvix-pads-v3') ?? 'null')?.state;
+        return s?.banks?.[0]?.[0]?.source?.kind === 'user' && s;
+      }),
+    { what: 'the pads to be loaded' },
+  );
+  assert.deepEqual([pads.bankMeta[0]?.name, pads.bankMeta[1]?.name], ['Famouse sfx', 'Hits']);
+
+  await app.run(() => document.querySelector('[data-nav="pads"]').click());
+  const pad = await waitFor(() => screenPoint(desktop, app, '[data-pad-position="0"]'), { what: 'pad 1' });
+  const quiet = await listen(recorder, 400);
+  await clickAt(desktop, pad);
+  // The loudest 100 ms in the next 3 s: the first start decodes, and the sink adds its own latency.
+  let heard = 0;
+  for (let i = 0; i < 30; i++) heard = Math.max(heard, await listen(recorder, 100));
+  assert.ok(heard > 0.02 && heard > quiet * 4, `pad 1 heard: RMS ${heard} (before: ${quiet})`);
+});
+
+test('undriven, the imported scene is stored, and a restart adds no second scene and no second copy', async () => {
+  const first = await startUndriven(desktop);
+  try {
+    const files = await waitFor(() => userMedia(first.profile.dataDir).length === archiveAudio.length, {
+      what: 'the audio to be copied',
+      timeout: 40000,
+    });
+    assert.ok(files);
+    // The scene is stored right after its audio; let the page finish before the program ends.
+    await sleep(2000);
+    await first.key('ctrl+q');
+    assert.equal(await first.ended(), 0);
+    const stored = storedState(first.profile.dataDir, 'halvix-scenes-v2');
+    assert.equal(stored.scenes.length, 1);
+    assert.equal(storedState(first.profile.dataDir, 'halvix-settings-v2').hasLoadedDefaultScene, true);
+
+    const second = await startUndriven(desktop, first.profile);
+    try {
+      // The page loads and the splash ends; nothing tells an undriven run, so give it ample time.
+      await sleep(6000);
+      await second.click(points.enter);
+      await sleep(3000);
+      await second.key('ctrl+q');
+      assert.equal(await second.ended(), 0);
+    } finally {
+      await second.kill();
+    }
+    // The overlay was answered in the second run, so its page did run.
+    assert.equal(storedState(first.profile.dataDir, 'halvix-settings-v2').hasSeenWelcome, true);
+    const again = storedState(first.profile.dataDir, 'halvix-scenes-v2');
+    assert.deepEqual(
+      again.scenes.map((s) => s.id),
+      stored.scenes.map((s) => s.id),
+    );
+    assert.equal(userMedia(first.profile.dataDir).length, archiveAudio.length);
+  } finally {
+    await first.kill({ removeProfile: true });
+  }
+});

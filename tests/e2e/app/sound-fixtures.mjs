@@ -1,0 +1,69 @@
+// Sound fixtures for the real-program tests: a test tone, and a recorder of what PulseAudio's null sink
+// plays, measured as RMS between marks.
+import { spawn } from 'node:child_process';
+import { sleep, waitFor } from '../harness/native.mjs';
+
+export const SILENCE = 0.002;
+
+/** A 16-bit stereo WAV of a 440 Hz sine at half scale. */
+export function toneWav(seconds, rate = 44100) {
+  const frames = Math.round(seconds * rate);
+  const data = Buffer.alloc(44 + frames * 4);
+  data.write('RIFF', 0);
+  data.writeUInt32LE(36 + frames * 4, 4);
+  data.write('WAVEfmt ', 8);
+  data.writeUInt32LE(16, 16);
+  data.writeUInt16LE(1, 20);
+  data.writeUInt16LE(2, 22);
+  data.writeUInt32LE(rate, 24);
+  data.writeUInt32LE(rate * 4, 28);
+  data.writeUInt16LE(4, 32);
+  data.writeUInt16LE(16, 34);
+  data.write('data', 36);
+  data.writeUInt32LE(frames * 4, 40);
+  for (let i = 0; i < frames; i++) {
+    const v = Math.round(Math.sin((2 * Math.PI * 440 * i) / rate) * 16383);
+    data.writeInt16LE(v, 44 + i * 4);
+    data.writeInt16LE(v, 46 + i * 4);
+  }
+  return data;
+}
+
+/**
+ * Records the null sink without a break for the whole test, so that no measured window is lost to the
+ * second or so PulseAudio takes before a new recording delivers data. `mark()` is a position in the stream.
+ */
+export async function startRecorder(env) {
+  const rec = spawn(
+    'parec',
+    ['-d', 'out.monitor', '--raw', '--format=s16le', '--channels=2', '--rate=44100', '--latency-msec=20'],
+    { env, stdio: ['ignore', 'pipe', 'ignore'] },
+  );
+  const chunks = [];
+  let length = 0;
+  rec.stdout.on('data', (c) => {
+    chunks.push(c);
+    length += c.length;
+  });
+  await waitFor(() => length > 44100, { timeout: 15000, what: 'the recording to flow' });
+  return {
+    mark: () => length,
+    /** RMS (full scale 1) of the samples recorded between two marks. */
+    rms(from, to) {
+      const all = Buffer.concat(chunks);
+      const a = from - (from % 2);
+      const b = Math.min(to, all.length) - (Math.min(to, all.length) % 2);
+      let sum = 0;
+      for (let i = a; i < b; i += 2) sum += (all.readInt16LE(i) / 32768) ** 2;
+      return Math.sqrt(sum / Math.max(1, (b - a) / 2));
+    },
+    stop: () => rec.kill('SIGINT'),
+  };
+}
+
+/** The RMS of what the sink plays during the next `ms` milliseconds. */
+export async function listen(recorder, ms) {
+  const from = recorder.mark();
+  await sleep(ms);
+  return recorder.rms(from, recorder.mark());
+}

@@ -1,0 +1,106 @@
+// The program started without WebDriver. WebKit gives a driven view an ephemeral storage, so whatever must
+// survive a restart is tested undriven: input goes through the X server at points a driven run measured,
+// and what WebKit stored is read from its local-storage database once the program has ended.
+import { spawn, execFileSync } from 'node:child_process';
+import { readdirSync, rmSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { appBinary, freshProfile, sleep, waitFor } from '../harness/native.mjs';
+
+/** The stored text of `key` in the local-storage database WebKit keeps under the data folder. */
+export function storedValue(dataDir, key) {
+  const found = [];
+  const walk = (dir) => {
+    for (const name of readdirSync(dir)) {
+      const path = join(dir, name);
+      if (statSync(path).isDirectory()) walk(path);
+      else if (name === 'localstorage.sqlite3') found.push(path);
+    }
+  };
+  walk(join(dataDir, '.webview'));
+  if (found.length !== 1) throw new Error(`${found.length} local-storage databases`);
+  const hex = execFileSync('sqlite3', [found[0], `SELECT hex(value) FROM ItemTable WHERE key = '${key}'`])
+    .toString()
+    .trim();
+  return hex ? Buffer.from(hex, 'hex').toString('utf16le') : null;
+}
+
+/** The `state` of a persisted store, as WebKit wrote it. */
+export function storedState(dataDir, key) {
+  const text = storedValue(dataDir, key);
+  return text ? JSON.parse(text).state : null;
+}
+
+function groupAlive(pgid) {
+  try {
+    return execFileSync('pgrep', ['-g', String(pgid)]).toString().trim() !== '';
+  } catch {
+    return false; // pgrep answers 1 when nothing matches
+  }
+}
+
+/**
+ * Starts the program undriven on `profile` (a fresh one when absent). Answers {profile, exited, origin,
+ * click, key, ended, kill}; points are relative to the window's top-left corner.
+ */
+export async function startUndriven(desktop, profile = freshProfile()) {
+  const env = {
+    ...desktop.env,
+    HOME: profile.home,
+    XDG_DATA_HOME: profile.dataHome,
+    XDG_CONFIG_HOME: profile.configHome,
+    XDG_CACHE_HOME: profile.cacheHome,
+  };
+  // A group of its own, so WebKit's helper processes end with it.
+  const child = spawn(appBinary, [], { env, cwd: profile.home, stdio: 'ignore', detached: true });
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  const wid = await waitFor(
+    async () =>
+      (await desktop.exec('xdotool', ['search', '--onlyvisible', '--pid', String(child.pid)]).catch(() => ''))
+        .trim()
+        .split('\n')
+        .filter(Boolean)
+        .pop(),
+    { what: 'the undriven window' },
+  );
+  const origin = async () => {
+    const geometry = await desktop.exec('xdotool', ['getwindowgeometry', wid]);
+    const [, x, y] = geometry.match(/Position:\s*(-?\d+),(-?\d+)/).map(Number);
+    return { x, y };
+  };
+  return {
+    profile,
+    exited,
+    child,
+    origin,
+    async screenPoint({ x, y }) {
+      const o = await origin();
+      return { x: o.x + x, y: o.y + y };
+    },
+    async click(point) {
+      const { x, y } = await this.screenPoint(point);
+      await desktop.exec('xdotool', ['mousemove', String(x), String(y)]);
+      await sleep(50);
+      await desktop.exec('xdotool', ['click', '1']);
+    },
+    key: (...keys) => desktop.exec('xdotool', ['key', '--clearmodifiers', ...keys]),
+    /**
+     * Waits for the program's exit status, then for WebKit's helpers to end: the network process writes
+     * the storage out after the program has ended, as it does on a desktop where nothing ends it early.
+     */
+    async ended(timeout = 10000) {
+      const { code } = await Promise.race([exited, sleep(timeout).then(() => ({ code: 'still running' }))]);
+      await waitFor(() => !groupAlive(child.pid), { what: 'the helper processes to end', timeout: 20000 });
+      return code;
+    },
+    /** Ends whatever is left of the program; with `removeProfile`, its profile too. */
+    async kill({ removeProfile = false } = {}) {
+      try {
+        process.kill(-child.pid, 'SIGKILL');
+      } catch {
+        // the whole group has ended already
+      }
+      await sleep(200);
+      if (removeProfile) rmSync(profile.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    },
+  };
+}
