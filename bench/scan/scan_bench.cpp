@@ -3,6 +3,7 @@
 //   seq      the same walk and the same reader, one file after another on one thread
 //   floor    the same walk, then stat and read the first 64 KiB of each file, one after another
 //   evict    drops ROOT's files from the page cache (for cold runs), prints nothing
+//   json     writes the scan's answer to standard output, untimed (to compare two builds' answers)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,13 +53,22 @@ void evict(const std::string& root) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: scan_bench scan|seq|floor|evict ROOT\n");
+        std::fprintf(stderr, "usage: scan_bench scan|seq|floor|evict|json ROOT\n");
         return 2;
     }
     const std::string mode = argv[1], root = argv[2];
     if (mode == "evict") {
         evict(root);
         return 0;
+    }
+    if (mode == "json") {
+        const auto list = scan_audio_folder(root);
+        if (!list) {
+            std::fprintf(stderr, "%s\n", list.error().c_str());
+            return 1;
+        }
+        const std::string text = to_json_text(*list);
+        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;
     }
     const auto start = std::chrono::steady_clock::now();
     std::size_t files = 0, bytes = 0;

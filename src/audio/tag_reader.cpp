@@ -30,17 +30,26 @@
 #include <unordered_map>
 
 #include "audio/adts.hpp"
+#include "audio/vorbis_properties.hpp"
 
 namespace halvix::audio {
 namespace {
 
 using TagLib::ID3v2::FrameFactory;
 
-// What one format gives: its tags in the reader's order (written down per format below) and its primary kind.
+struct properties {
+    int length_ms = 0;
+    int bitrate = 0;  // kbit/s
+    int sample_rate = 0;
+};
+
+// What one format gives: its tags in the reader's order (written down per format below) and its primary
+// kind; `own` when the properties were read here rather than by TagLib.
 struct parsed {
     std::unique_ptr<TagLib::File> file;
     std::vector<found_tag> tags;
     tag_kind primary;
+    std::optional<properties> own = std::nullopt;
 };
 
 void add(std::vector<found_tag>& tags, bool present, tag_kind kind, TagLib::Tag* tag) {
@@ -84,6 +93,19 @@ parsed open_ogg(fd_stream& s) {
     std::vector<found_tag> tags;
     add(tags, f->isValid(), tag_kind::xiph, f->tag());
     return {std::move(f), std::move(tags), tag_kind::xiph};
+}
+
+// Ogg Vorbis: as above, with the properties read here (see vorbis_properties.hpp).
+parsed open_vorbis(fd_stream& s) {
+    auto f = std::make_unique<TagLib::Ogg::Vorbis::File>(&s, false);
+    std::vector<found_tag> tags;
+    add(tags, f->isValid(), tag_kind::xiph, f->tag());
+    std::optional<properties> own;
+    if (f->isValid()) {
+        const auto v = read_vorbis_properties(*f);
+        own = properties{v.length_ms, v.bitrate, v.sample_rate};
+    }
+    return {std::move(f), std::move(tags), tag_kind::xiph, own};
 }
 
 // MP4: the item list.
@@ -163,7 +185,7 @@ const std::unordered_map<std::string_view, format>& formats() {
             {"mp2", mpeg},
             {"wav", {"RIFF WAVE", open_wav}},
             {"flac", {"FLAC", open_flac}},
-            {"ogg", {"Ogg Vorbis", open_ogg<TagLib::Ogg::Vorbis::File>}},
+            {"ogg", {"Ogg Vorbis", open_vorbis}},
             {"opus", {"Ogg Opus", open_ogg<TagLib::Ogg::Opus::File>}},
             {"spx", {"Ogg Speex", open_ogg<TagLib::Ogg::Speex::File>}},
             {"aac", {"ADTS AAC", [](fd_stream& s) { return open_mpeg(s, false); }, true}},
@@ -205,12 +227,17 @@ shell::result<audio_facts> read_audio_facts(fd_stream& stream, std::string_view 
         facts.sample_rate = props->sample_rate;
     } else {
         // MPEG and WAVE take any bytes as valid and give them no properties: such a file is unreadable.
-        const auto* props = p.file->audioProperties();
-        if (!props || props->sampleRate() <= 0) return shell::fail(invalid);
-        facts.duration_ns = static_cast<long long>(std::max(0, props->lengthInMilliseconds())) * 1'000'000;
-        facts.bitrate = static_cast<std::uint32_t>(std::max(0, props->bitrate()));
+        properties props;
+        if (p.own) {
+            props = *p.own;
+        } else if (const auto* taglib = p.file->audioProperties()) {
+            props = {taglib->lengthInMilliseconds(), taglib->bitrate(), taglib->sampleRate()};
+        }
+        if (props.sample_rate <= 0) return shell::fail(invalid);
+        facts.duration_ns = static_cast<long long>(std::max(0, props.length_ms)) * 1'000'000;
+        facts.bitrate = static_cast<std::uint32_t>(std::max(0, props.bitrate));
         if (const auto cbr = constant_bitrate(*p.file, stream)) facts.bitrate = *cbr;
-        facts.sample_rate = static_cast<std::uint32_t>(props->sampleRate());
+        facts.sample_rate = static_cast<std::uint32_t>(props.sample_rate);
     }
     facts.tag = choose_tag(p.tags, p.primary);
     return facts;
