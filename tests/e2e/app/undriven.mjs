@@ -4,7 +4,7 @@
 import { spawn, execFileSync } from 'node:child_process';
 import { readdirSync, rmSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { appBinary, freshProfile, sleep, waitFor } from '../harness/native.mjs';
+import { appBinary, freshProfile, profileEnv, sleep, waitFor } from '../harness/native.mjs';
 
 /** The stored text of `key` in the local-storage database WebKit keeps under the data folder. */
 export function storedValue(dataDir, key) {
@@ -43,13 +43,7 @@ function groupAlive(pgid) {
  * click, key, ended, kill}; points are relative to the window's top-left corner.
  */
 export async function startUndriven(desktop, profile = freshProfile()) {
-  const env = {
-    ...desktop.env,
-    HOME: profile.home,
-    XDG_DATA_HOME: profile.dataHome,
-    XDG_CONFIG_HOME: profile.configHome,
-    XDG_CACHE_HOME: profile.cacheHome,
-  };
+  const env = profileEnv(desktop, profile);
   // A group of its own, so WebKit's helper processes end with it.
   const child = spawn(appBinary, [], { env, cwd: profile.home, stdio: 'ignore', detached: true });
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));

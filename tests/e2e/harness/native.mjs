@@ -210,6 +210,15 @@ export function freshProfile() {
   return profile;
 }
 
+/** The environment of a program on `desktop` that lives in `profile`. */
+export const profileEnv = (desktop, profile) => ({
+  ...desktop.env,
+  HOME: profile.home,
+  XDG_DATA_HOME: profile.dataHome,
+  XDG_CONFIG_HOME: profile.configHome,
+  XDG_CACHE_HOME: profile.cacheHome,
+});
+
 async function webdriver(port, method, path, body) {
   const res = await fetch(`http://127.0.0.1:${port}${path}`, {
     method,
@@ -242,11 +251,7 @@ export async function launchApp(desktop, options = {}) {
   );
   chmodSync(wrapper, 0o755);
   const env = {
-    ...desktop.env,
-    HOME: profile.home,
-    XDG_DATA_HOME: profile.dataHome,
-    XDG_CONFIG_HOME: profile.configHome,
-    XDG_CACHE_HOME: profile.cacheHome,
+    ...profileEnv(desktop, profile),
     HALVIX_REAL_BINARY: binary,
     HALVIX_CWD: options.cwd || profile.home,
     ...(options.env || {}),
