@@ -43,4 +43,9 @@ shell::result<AudioFileInfo> read_audio_metadata(const std::string& path);
 // "Path does not exist: <path>" when the path is missing. Files that cannot be read are left out.
 shell::result<std::vector<AudioFileInfo>> scan_audio_folder(const std::string& path);
 
+// The "scan_audio_folder" command's answer: to_json_text of scan_audio_folder's list, the same errors, but
+// each record's text written as its file is read (covers encoded straight from the tag's bytes), so no
+// list of data URLs is built first.
+shell::result<std::string> scan_audio_folder_json(const std::string& path);
+
 }  // namespace halvix::audio

@@ -15,7 +15,9 @@ constexpr std::array<std::array<char, 2>, 4096> pairs = [] {
     return t;
 }();
 
-void encode(const unsigned char* data, std::size_t size, char* p) {
+}  // namespace
+
+void encode_base64(const unsigned char* data, std::size_t size, char* p) {
     std::size_t i = 0;
     for (; i + 3 <= size; i += 3, p += 4) {
         const unsigned v = (unsigned{data[i]} << 16) | (unsigned{data[i + 1]} << 8) | data[i + 2];
@@ -32,14 +34,12 @@ void encode(const unsigned char* data, std::size_t size, char* p) {
     }
 }
 
-}  // namespace
-
 void append_base64(const unsigned char* data, std::size_t size, std::string& out) {
     const std::size_t start = out.size();
-    const std::size_t total = start + (size + 2) / 3 * 4;
+    const std::size_t total = start + base64_size(size);
     // Every byte is written by the encoder, so the string grows without being filled first.
     out.resize_and_overwrite(total, [&](char* buf, std::size_t) {
-        encode(data, size, buf + start);
+        encode_base64(data, size, buf + start);
         return total;
     });
 }

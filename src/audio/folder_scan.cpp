@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 #include "audio/audio_file.hpp"
 #include "audio/parallel.hpp"
+#include "audio/read_record.hpp"
+#include "audio/record_text.hpp"
+#include "audio/text_arena.hpp"
 
 namespace halvix::audio {
 namespace {
@@ -41,6 +45,15 @@ bool is_regular_file(const std::string& path, unsigned char type) {
     if (type != DT_LNK && type != DT_UNKNOWN) return false;
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);  // links followed
+}
+
+// The files to read for `path`, or the missing-path error.
+shell::result<std::vector<std::string>> files_to_read(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return shell::fail("Path does not exist: " + path);
+    if (!S_ISREG(st.st_mode)) return walk_audio_files(path);
+    if (!is_audio_file(path)) return std::vector<std::string>{};
+    return std::vector<std::string>{path};
 }
 
 bool is_real_folder(const std::string& path, unsigned char type) {
@@ -95,14 +108,58 @@ std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths) {
     return out;
 }
 
-shell::result<std::vector<AudioFileInfo>> scan_audio_folder(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return shell::fail("Path does not exist: " + path);
-    if (S_ISREG(st.st_mode)) {
-        if (!is_audio_file(path)) return std::vector<AudioFileInfo>{};
-        return read_all({path});
+std::string read_all_json(const std::vector<std::string>& paths) {
+    // Each file's text is written where its reader thread keeps it, so the tag's buffers are let go at
+    // once; then the texts are joined in walk order.
+    std::vector<text_arena> arenas(parallel_workers(paths.size()));
+    std::vector<std::string_view> texts(paths.size());
+    parallel_for_workers(paths.size(), [&](std::size_t worker, std::size_t i) noexcept {
+        try {
+            const auto record = read_audio_record(paths[i]);
+            if (!record) return;
+            const record_text text(*record);
+            char* at = arenas[worker].allocate(text.size());
+            text.write(at);
+            texts[i] = {at, text.size()};
+        } catch (...) {
+            // no room for the record's text: the file is skipped
+        }
+    });
+
+    std::vector<std::size_t> kept, offsets;
+    std::size_t total = 1;  // "["
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].empty()) continue;
+        kept.push_back(i);
+        offsets.push_back(total);
+        total += texts[i].size() + 1;  // the record and the comma or bracket after it
     }
-    return read_all(walk_audio_files(path));
+    if (kept.empty()) ++total;
+    std::string out;
+    out.resize_and_overwrite(total, [&](char* buf, std::size_t) {
+        advise_huge_pages(buf, total);
+        buf[0] = '[';
+        buf[total - 1] = ']';
+        parallel_for(kept.size(), [&](std::size_t k) noexcept {
+            const std::string_view text = texts[kept[k]];
+            std::memcpy(buf + offsets[k], text.data(), text.size());
+            if (k + 1 < kept.size()) buf[offsets[k] + text.size()] = ',';
+        });
+        return total;
+    });
+    return out;
+}
+
+shell::result<std::vector<AudioFileInfo>> scan_audio_folder(const std::string& path) {
+    auto paths = files_to_read(path);
+    if (!paths) return shell::fail(paths.error());
+    return read_all(*paths);
+}
+
+shell::result<std::string> scan_audio_folder_json(const std::string& path) {
+    auto paths = files_to_read(path);
+    if (!paths) return shell::fail(paths.error());
+    return read_all_json(*paths);
 }
 
 }  // namespace halvix::audio

@@ -15,4 +15,8 @@ std::vector<std::string> walk_audio_files(const std::string& root);
 // the rest keep their order.
 std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths);
 
+// The same files' records as JSON text, to_json_text(read_all(paths)), each record written as its file is
+// read.
+std::string read_all_json(const std::vector<std::string>& paths);
+
 }  // namespace halvix::audio

@@ -1,8 +1,6 @@
 // The records' JSON text, written directly: a scan's answer can hold a hundred megabytes of cover pictures,
 // so the texts are escaped a word at a time, records are written on all cores, and the answer is put
 // together once. The text is the same that to_json(...).dump() gives.
-#include <sys/mman.h>
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -10,8 +8,11 @@
 #include <cstring>
 
 #include "audio/audio_file.hpp"
+#include "audio/base64.hpp"
 #include "audio/parallel.hpp"
 #include "audio/path_text.hpp"
+#include "audio/record_text.hpp"
+#include "audio/text_arena.hpp"
 
 namespace halvix::audio {
 namespace {
@@ -32,6 +33,7 @@ struct counter {
     std::size_t size = 0;
     void put(char) { ++size; }
     void put(std::string_view s) { size += s.size(); }
+    void put_base64(const unsigned char*, std::size_t n) { size += base64_size(n); }
 };
 
 struct writer {
@@ -40,6 +42,10 @@ struct writer {
     void put(std::string_view s) {
         std::memcpy(at, s.data(), s.size());
         at += s.size();
+    }
+    void put_base64(const unsigned char* data, std::size_t n) {
+        encode_base64(data, n, at);
+        at += base64_size(n);
     }
 };
 
@@ -94,10 +100,9 @@ void put_escaped_body(Sink& out, std::string_view s) {
     out.put(s.substr(run));
 }
 
-// A JSON string; byte sequences that are not UTF-8 are written as U+FFFD. Allocates nothing.
+// A JSON string's contents; byte sequences that are not UTF-8 are written as U+FFFD. Allocates nothing.
 template <class Sink>
-void put_text(Sink& out, std::string_view s) {
-    out.put('"');
+void put_text_body(Sink& out, std::string_view s) {
     while (!s.empty()) {
         const std::size_t valid = text::valid_utf8_prefix(s);
         put_escaped_body(out, s.substr(0, valid));
@@ -106,6 +111,12 @@ void put_text(Sink& out, std::string_view s) {
         out.put("\xEF\xBF\xBD");
         s.remove_prefix(text::ill_formed_length(s));
     }
+}
+
+template <class Sink>
+void put_text(Sink& out, std::string_view s) {
+    out.put('"');
+    put_text_body(out, s);
     out.put('"');
 }
 
@@ -134,8 +145,27 @@ std::string_view view(const std::optional<std::string>& text) {
     return text ? std::string_view(*text) : "";
 }
 
+// The cover field: the record's data URL, or a URL's head and the picture bytes it is followed by (the
+// encoding is plain ASCII, so the text is the same as the finished URL's).
+struct cover_source {
+    std::string_view head;
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+};
+
+std::optional<cover_source> cover_of(const AudioFileInfo& info) {
+    if (!info.cover_art) return std::nullopt;
+    return cover_source{*info.cover_art};
+}
+
+std::optional<cover_source> cover_of(const read_record& record, std::string_view head) {
+    if (!record.picture) return std::nullopt;
+    const auto& bytes = record.picture->bytes;
+    return cover_source{head, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+}
+
 template <class Sink>
-void put_json(Sink& out, const AudioFileInfo& info) {
+void put_json(Sink& out, const AudioFileInfo& info, const std::optional<cover_source>& cover) {
     out.put(R"({"path":)");
     put_text(out, info.path);
     out.put(R"(,"name":)");
@@ -157,12 +187,20 @@ void put_json(Sink& out, const AudioFileInfo& info) {
     out.put(R"(,"sample_rate":)");
     put_integer(out, info.sample_rate);
     out.put(R"(,"cover_art":)");
-    if (info.cover_art) {
-        put_text(out, *info.cover_art);
+    if (cover) {
+        out.put('"');
+        put_text_body(out, cover->head);
+        if (cover->size > 0) out.put_base64(cover->bytes, cover->size);
+        out.put('"');
     } else {
         out.put("null");
     }
     out.put('}');
+}
+
+template <class Sink>
+void put_json(Sink& out, const AudioFileInfo& info) {
+    put_json(out, info, cover_of(info));
 }
 
 std::size_t json_size(const AudioFileInfo& info) {
@@ -171,16 +209,19 @@ std::size_t json_size(const AudioFileInfo& info) {
     return c.size;
 }
 
-// Large answers are faulted in as huge pages where the system allows it (a few dozen faults, not 25,000).
-void advise_huge_pages(char* data, std::size_t size) {
-    constexpr std::uintptr_t huge = 2u << 20;
-    if (size < 2 * huge) return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}  // namespace
+
+record_text::record_text(const read_record& record) : m_record(record) {
+    if (record.picture) m_head = data_url_head(*record.picture);
+    counter c;
+    put_json(c, m_record.info, cover_of(m_record, m_head));
+    m_size = c.size;
 }
 
-}  // namespace
+void record_text::write(char* at) const {
+    writer w{at};
+    put_json(w, m_record.info, cover_of(m_record, m_head));
+}
 
 std::string to_json_text(const AudioFileInfo& info) {
     const std::size_t size = json_size(info);

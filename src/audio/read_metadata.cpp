@@ -10,9 +10,10 @@
 
 #include "audio/audio_file.hpp"
 #include "audio/base64.hpp"
-#include "lib/os_error.hpp"
 #include "audio/path_text.hpp"
+#include "audio/read_record.hpp"
 #include "audio/tag_reader.hpp"
+#include "lib/os_error.hpp"
 
 namespace halvix::audio {
 namespace {
@@ -42,14 +43,7 @@ shell::result<fd_stream> open_regular(const std::string& path) {
     return shell::result<fd_stream>(std::in_place, fd, path, static_cast<long long>(st.st_size));
 }
 
-std::string data_url(const picture_data& picture) {
-    std::string url = "data:" + picture_mime(picture.mime) + ";base64,";
-    url.reserve(url.size() + (picture.bytes.size() + 2) / 3 * 4);
-    append_base64(reinterpret_cast<const unsigned char*>(picture.bytes.data()), picture.bytes.size(), url);
-    return url;
-}
-
-shell::result<AudioFileInfo> read(const std::string& path) {
+shell::result<read_record> read(const std::string& path) {
     const auto ext = text::extension(path);
     const std::string format = ext && text::is_valid_utf8(*ext) ? text::to_lower(*ext) : std::string{};
 
@@ -63,12 +57,13 @@ shell::result<AudioFileInfo> read(const std::string& path) {
         facts = std::move(*read);
     }  // the file is closed here
 
-    AudioFileInfo info;
+    read_record record;
+    AudioFileInfo& info = record.info;
     if (facts.tag) {
         info.title = text::lossy_utf8(facts.tag->title);
         info.artist = text::lossy_utf8(facts.tag->artist);
         info.album = text::lossy_utf8(facts.tag->album);
-        if (facts.tag->picture) info.cover_art = data_url(*facts.tag->picture);
+        record.picture = std::move(facts.tag->picture);
     } else {
         info.title = info.artist = info.album = std::string{};
     }
@@ -89,15 +84,14 @@ shell::result<AudioFileInfo> read(const std::string& path) {
     info.duration_sec = static_cast<float>(seconds) + static_cast<float>(nanos) / 1'000'000'000.0f;
     info.bitrate = facts.bitrate;
     info.sample_rate = facts.sample_rate;
-    return info;
+    return record;
 }
 
-}  // namespace
-
-shell::result<AudioFileInfo> read_audio_metadata(const std::string& path) {
-    // A damaged file must not take the caller down: TagLib or an allocation may throw.
+// A damaged file must not take the caller down: TagLib or an allocation may throw.
+template <class F>
+auto guarded(F&& f) -> decltype(f()) {
     try {
-        return read(path);
+        return f();
     } catch (const std::bad_alloc&) {
         return shell::fail("Out of memory while reading the file");
     } catch (const std::exception& e) {
@@ -105,6 +99,30 @@ shell::result<AudioFileInfo> read_audio_metadata(const std::string& path) {
     } catch (...) {
         return shell::fail("The file could not be read");
     }
+}
+
+}  // namespace
+
+std::string data_url_head(const picture_data& picture) {
+    return "data:" + picture_mime(picture.mime) + ";base64,";
+}
+
+shell::result<read_record> read_audio_record(const std::string& path) {
+    return guarded([&] { return read(path); });
+}
+
+shell::result<AudioFileInfo> read_audio_metadata(const std::string& path) {
+    return guarded([&]() -> shell::result<AudioFileInfo> {
+        auto record = read(path);
+        if (!record) return shell::fail(record.error());
+        if (const auto& picture = record->picture) {
+            std::string url = data_url_head(*picture);
+            append_base64(reinterpret_cast<const unsigned char*>(picture->bytes.data()),
+                          picture->bytes.size(), url);
+            record->info.cover_art = std::move(url);
+        }
+        return std::move(record->info);
+    });
 }
 
 }  // namespace halvix::audio

@@ -69,10 +69,10 @@ invoke_response save_app_settings(const shell::app_handle& app, const invoke_cal
 invoke_response scan_audio_folder(const shell::app_handle&, const invoke_call& call) {
     auto path = args::text(call, "path");
     if (!path) return invoke_response::error(path.error());
-    auto files = audio::scan_audio_folder(*path);
-    if (!files) return invoke_response::error(files.error());
-    // Covers make these answers large; the record's own writer is far quicker than a JSON tree.
-    return invoke_response::json_text(audio::to_json_text(*files));
+    // Covers make these answers large: each record's text is written as its file is read.
+    auto answer = audio::scan_audio_folder_json(*path);
+    if (!answer) return invoke_response::error(answer.error());
+    return invoke_response::json_text(std::move(*answer));
 }
 
 invoke_response get_audio_metadata(const shell::app_handle&, const invoke_call& call) {

@@ -138,6 +138,38 @@ TEST(ScanAudioFolder, SingleFilesAndEmptyFolders) {
     EXPECT_EQ(halvix::audio::to_json_text(*scan_audio_folder(dir / "empty")), "[]");
 }
 
+// The command writes its answer as it reads, covers straight from the tags' bytes: the text must be the
+// list's, byte for byte, in walk order, for every case the list has.
+TEST(ScanAudioFolder, CommandAnswerIsTheListsText) {
+    temp_dir dir;
+    const char* files[][2] = {
+        {"tagged.flac", "a/flac with png.flac"},
+        {"cover_unknown.m4a", "a/b/unknown type.m4a"},
+        {"vorbis.ogg", "v.ogg"},
+        {"untagged_cbr.mp3", "a/b/c/\xff bad name.mp3"},
+        {"raw.aac", "raw.aac"},
+        {"random.mp3", "a/unreadable.mp3"},
+        {"notes.txt", "notes.txt"},
+        {"long_comment.ogg", "a/b/c/d/too deep.ogg"},
+    };
+    for (const auto& [from, to] : files) dir.copy(from, to);
+    fs::create_directory(dir / "empty");
+    for (const std::string& path :
+         {dir.path().string(), dir / "a", dir / "v.ogg", dir / "notes.txt", dir / "empty", dir / "missing"}) {
+        const auto list = scan_audio_folder(path);
+        const auto answer = halvix::audio::scan_audio_folder_json(path);
+        ASSERT_EQ(bool(list), bool(answer)) << path;
+        if (!list) {
+            EXPECT_EQ(answer.error(), list.error());
+            continue;
+        }
+        EXPECT_EQ(*answer, halvix::audio::to_json_text(*list)) << path;
+    }
+    const auto all = halvix::audio::scan_audio_folder_json(dir.path());
+    EXPECT_NE(all->find(R"("cover_art":"data:image/png;base64,iVBORw0KGgo)"), std::string::npos) << *all;
+    EXPECT_NE(all->find(R"("cover_art":"data:image/jpeg;base64,iVBORw0KGgo)"), std::string::npos) << *all;
+}
+
 TEST(ScanAudioFolder, MissingPathIsTheOnlyError) {
     temp_dir dir;
     fs::create_symlink(dir / "gone", dir / "dangling");
