@@ -12,7 +12,10 @@ constexpr std::size_t window_bytes = 64 * 1024;
 }
 
 fd_stream::fd_stream(int fd, std::string name, long long length)
-    : m_fd(fd), m_name(std::move(name)), m_length(length), m_window(window_bytes) {}
+    : m_fd(fd),
+      m_name(std::move(name)),
+      m_length(length),
+      m_window(std::make_unique_for_overwrite<char[]>(window_bytes)) {}
 
 fd_stream::~fd_stream() {
     if (m_fd >= 0) ::close(m_fd);
@@ -21,8 +24,8 @@ fd_stream::~fd_stream() {
 bool fd_stream::fill(long long offset) {
     m_window_start = offset;
     m_window_size = 0;
-    while (m_window_size < m_window.size()) {
-        const ssize_t n = ::pread(m_fd, m_window.data() + m_window_size, m_window.size() - m_window_size,
+    while (m_window_size < window_bytes) {
+        const ssize_t n = ::pread(m_fd, m_window.get() + m_window_size, window_bytes - m_window_size,
                                   static_cast<off_t>(offset) + static_cast<off_t>(m_window_size));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) m_error = errno;
@@ -36,7 +39,7 @@ std::size_t fd_stream::read_at(long long offset, char* out, std::size_t size) {
     if (offset < 0 || m_fd < 0) return 0;
     std::size_t done = 0;
     // Large reads (pictures, audio scans) go straight to the file.
-    if (size >= m_window.size()) {
+    if (size >= window_bytes) {
         while (done < size) {
             const ssize_t n =
                 ::pread(m_fd, out + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
@@ -54,7 +57,7 @@ std::size_t fd_stream::read_at(long long offset, char* out, std::size_t size) {
         if (!inside && !fill(at)) break;
         const auto skip = static_cast<std::size_t>(at - m_window_start);
         const std::size_t take = std::min(size - done, m_window_size - skip);
-        std::memcpy(out + done, m_window.data() + skip, take);
+        std::memcpy(out + done, m_window.get() + skip, take);
         done += take;
     }
     return done;

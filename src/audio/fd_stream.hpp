@@ -1,8 +1,8 @@
 #pragma once
 #include <taglib/tiostream.h>
 
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace halvix::audio {
 
@@ -38,7 +38,7 @@ class fd_stream final : public TagLib::IOStream {
     std::string m_name;
     long long m_length;
     long long m_pos = 0;
-    std::vector<char> m_window;
+    std::unique_ptr<char[]> m_window;  // not zeroed first: every byte used is read into it
     long long m_window_start = 0;
     std::size_t m_window_size = 0;
     int m_error = 0;
