@@ -110,41 +110,48 @@ std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths) {
 
 std::string read_all_json(const std::vector<std::string>& paths) {
     // Each file's text is written where its reader thread keeps it, so the tag's buffers are let go at
-    // once; then the texts are joined in walk order.
+    // once. Then every thread's texts are copied to their places in the answer, in walk order, each block
+    // given back as soon as it is copied out: the answer's pages are then mostly the ones just let go,
+    // which the system hands out far more cheaply than fresh ones.
     std::vector<text_arena> arenas(parallel_workers(paths.size()));
     std::vector<std::string_view> texts(paths.size());
+    std::vector<std::size_t> owner(paths.size());
     parallel_for_workers(paths.size(), [&](std::size_t worker, std::size_t i) noexcept {
         try {
             const auto record = read_audio_record(paths[i]);
             if (!record) return;
             const record_text text(*record);
-            char* at = arenas[worker].allocate(text.size());
+            char* at = arenas[worker].allocate(text.size(), i);  // one thread's i only grow
             text.write(at);
             texts[i] = {at, text.size()};
+            owner[i] = worker;
         } catch (...) {
             // no room for the record's text: the file is skipped
         }
     });
 
-    std::vector<std::size_t> kept, offsets;
-    std::size_t total = 1;  // "["
+    std::vector<std::size_t> offsets(paths.size());
+    std::vector<std::vector<std::size_t>> owned(arenas.size());
+    std::size_t total = 1;  // after "["
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].empty()) continue;
-        kept.push_back(i);
-        offsets.push_back(total);
-        total += texts[i].size() + 1;  // the record and the comma or bracket after it
+        offsets[i] = total;
+        owned[owner[i]].push_back(i);
+        total += texts[i].size() + 1;  // the record and the comma after it (the last one's: "]")
     }
-    if (kept.empty()) ++total;
+    if (total == 1) ++total;
     std::string out;
     out.resize_and_overwrite(total, [&](char* buf, std::size_t) {
         advise_huge_pages(buf, total);
         buf[0] = '[';
-        buf[total - 1] = ']';
-        parallel_for(kept.size(), [&](std::size_t k) noexcept {
-            const std::string_view text = texts[kept[k]];
-            std::memcpy(buf + offsets[k], text.data(), text.size());
-            if (k + 1 < kept.size()) buf[offsets[k] + text.size()] = ',';
+        parallel_for(arenas.size(), [&](std::size_t a) noexcept {
+            for (const std::size_t i : owned[a]) {
+                std::memcpy(buf + offsets[i], texts[i].data(), texts[i].size());
+                buf[offsets[i] + texts[i].size()] = ',';
+                arenas[a].release_below(i + 1);
+            }
         });
+        buf[total - 1] = ']';
         return total;
     });
     return out;

@@ -13,16 +13,19 @@ constexpr std::size_t block_bytes = 4 * huge_page;
 }  // namespace
 
 text_arena::~text_arena() {
-    for (const auto& b : m_blocks) ::munmap(b.data, b.size);
+    for (std::size_t b = m_released; b < m_blocks.size(); ++b) ::munmap(m_blocks[b].data, m_blocks[b].size);
 }
 
 text_arena::text_arena(text_arena&& other) noexcept
-    : m_blocks(std::exchange(other.m_blocks, {})), m_used(std::exchange(other.m_used, 0)) {}
+    : m_blocks(std::exchange(other.m_blocks, {})),
+      m_used(std::exchange(other.m_used, 0)),
+      m_released(std::exchange(other.m_released, 0)) {}
 
-char* text_arena::allocate(std::size_t size) {
-    if (!m_blocks.empty() && m_blocks.back().size - m_used >= size) {
+char* text_arena::allocate(std::size_t size, std::size_t label) {
+    if (m_released < m_blocks.size() && m_blocks.back().size - m_used >= size) {
         char* at = m_blocks.back().data + m_used;
         m_used += size;
+        m_blocks.back().last_label = label;
         return at;
     }
     const std::size_t bytes =
@@ -31,9 +34,14 @@ char* text_arena::allocate(std::size_t size) {
     void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (data == MAP_FAILED) throw std::bad_alloc();
     ::madvise(data, bytes, MADV_HUGEPAGE);  // a hint only: without it the blocks work the same
-    m_blocks.push_back({static_cast<char*>(data), bytes});
+    m_blocks.push_back({static_cast<char*>(data), bytes, label});
     m_used = size;
     return static_cast<char*>(data);
+}
+
+void text_arena::release_below(std::size_t label) {
+    for (; m_released < m_blocks.size() && m_blocks[m_released].last_label < label; ++m_released)
+        ::munmap(m_blocks[m_released].data, m_blocks[m_released].size);
 }
 
 void advise_huge_pages(char* data, std::size_t size) {
