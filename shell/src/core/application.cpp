@@ -9,6 +9,8 @@
 #include "assetproto/asset_protocol.hpp"
 #include "bridge_script.hpp"
 #include "builtins.hpp"
+#include "file_drop.hpp"
+#include "file_drop_script.hpp"
 
 namespace shell {
 
@@ -125,6 +127,15 @@ void application::activate() {
             if (auto r = p->init(*this, settings); !r)
                 throw std::runtime_error("plugin " + std::string(p->name()) + ": " + r.error());
             start_scripts.push_back(p->start_script());
+        }
+        // Files dragged from the desktop: with native drop handling off they reach the page as DOM
+        // drag-and-drop events through our relay, since WebKit withholds their contents from pages.
+        // With it on, the shell would take them itself (not built: WebKit's own handling applies).
+        // The page reads them through the asset protocol, so the relay needs it.
+        if (!m_context.config.windows.front().drag_drop_enabled &&
+            m_context.config.security.asset_protocol_enabled) {
+            attach_file_drop(m_window, m_view, {m_origin, m_context.authority});
+            start_scripts.push_back(k_file_drop_script);
         }
 
         auto* ucm = webkit_web_view_get_user_content_manager(m_view);

@@ -3,6 +3,7 @@
 import { spawn } from 'node:child_process';
 import { mkdirSync, writeFileSync, chmodSync, existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { sleep, waitFor } from '../harness/native.mjs';
 
 /** Calls a shell command from the page; answers {ok, value} or {ok: false, error}. */
@@ -206,4 +207,57 @@ export function installFakeHandler(profile) {
   return {
     opened: () => (existsSync(logFile) ? readFileSync(logFile, 'utf8').split('\n').filter(Boolean) : []),
   };
+}
+
+const dragSource = fileURLToPath(new URL('./file-drag-source.py', import.meta.url));
+
+/**
+ * Drops files on the screen point `to` the way a file manager does: a real GTK 4 window offers them as
+ * text/uri-list, and the pointer drags from it to `to` over X (XDND). `items` are paths (or URIs, offered
+ * as they are); with `{ text }` plain text is dragged instead, with `{ link }` a link as from a browser.
+ * Needs no WebDriver. Answers how the source saw the drag end: "drag-end" or "drag-cancel <reason>".
+ */
+export async function dropFiles(desktop, items, to, { text, link, hold = 600 } = {}) {
+  const what = text !== undefined ? ['--text', text] : link !== undefined ? ['--link', link] : [];
+  const args = [dragSource, ...what, ...items];
+  const source = spawn('/usr/bin/python3', args, { env: desktop.env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let said = '';
+  source.stdout.on('data', (d) => (said += d));
+  source.stderr.on('data', () => {});
+  const x = (...a) => desktop.exec('xdotool', a.map(String));
+  try {
+    await waitFor(() => said.includes('ready'), { what: 'the drag source window' });
+    const id = await waitFor(
+      async () =>
+        (await x('search', '--onlyvisible', '--pid', source.pid).catch(() => '')).trim().split('\n').pop(),
+      { what: 'the drag source window id' },
+    );
+    // Out of the way of the target: the other half of the screen, near its bottom.
+    const [width, height] = (await x('getdisplaygeometry')).trim().split(/\s+/).map(Number);
+    await x('windowmove', id, to.x > width / 2 ? 20 : width - 220, height - 230);
+    await sleep(300);
+    const [, sx, sy] = (await x('getwindowgeometry', id)).match(/Position:\s*(-?\d+),(-?\d+)/).map(Number);
+    const from = { x: sx + 80, y: sy + 80 };
+    await x('mousemove', from.x, from.y);
+    await sleep(200);
+    await x('mousedown', 1);
+    await sleep(200);
+    const steps = 20;
+    for (let i = 1; i <= steps; i++) {
+      const at = (a, b) => a + Math.round(((b - a) * i) / steps);
+      await x('mousemove', at(from.x, to.x), at(from.y, to.y));
+      await sleep(50);
+    }
+    // A few small moves over the target, so that it sees motion once the drag has entered.
+    for (const d of [1, 2, 0]) {
+      await sleep(hold / 3);
+      await x('mousemove', to.x + d, to.y + d);
+    }
+    await sleep(hold / 3);
+    await x('mouseup', 1);
+    await waitFor(() => /drag-(end|cancel)/.test(said), { what: 'the drag to end', timeout: 10000 });
+    return said.match(/drag-(end|cancel[^\n]*)/)[0];
+  } finally {
+    source.kill('SIGTERM');
+  }
 }

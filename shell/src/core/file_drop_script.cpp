@@ -1,0 +1,83 @@
+#include "file_drop_script.hpp"
+
+namespace shell::detail {
+
+const char* const k_file_drop_script = R"JS(
+const KEY = Symbol.for('shell.fileDrop');
+if (window[KEY]) return;
+let current = null;  // the element the drag is over
+let last = { x: 0, y: 0 };
+let queue = Promise.resolve();
+// Steps run in order, so a drop still reading its files is not overtaken by the next drag.
+const later = (step) => {
+  queue = queue.then(step).catch((e) => console.error('file drop:', e));
+};
+// Before the drop the page learns that files come, not what they hold.
+const announcement = () => {
+  const dt = new DataTransfer();
+  Object.defineProperty(dt, 'types', { value: Object.freeze(['Files']) });
+  dt.effectAllowed = 'copy';
+  return dt;
+};
+const fire = (type, target, dt) =>
+  target.dispatchEvent(
+    new DragEvent(type, {
+      bubbles: true,
+      cancelable: type !== 'dragleave',
+      composed: true,
+      view: window,
+      clientX: last.x,
+      clientY: last.y,
+      screenX: window.screenX + last.x,
+      screenY: window.screenY + last.y,
+      dataTransfer: dt,
+    }),
+  );
+// Answers whether the element under the pointer wants the drop (its dragover was cancelled).
+const move = (at, dt) => {
+  last = { x: at.x, y: at.y };
+  const el = document.elementFromPoint(at.x, at.y) ?? document.documentElement;
+  if (el !== current) {
+    const old = current;
+    current = el;
+    fire('dragenter', el, dt);
+    if (old?.isConnected) fire('dragleave', old, dt);
+  }
+  return !fire('dragover', current, dt);
+};
+const leave = () => {
+  const el = current;
+  current = null;
+  if (el?.isConnected) fire('dragleave', el, announcement());
+};
+const read = async (f) => {
+  try {
+    const res = await fetch(f.url);
+    if (!res.ok) return null;
+    const blob = await res.blob();
+    return new File([blob], f.name, { type: f.type, lastModified: f.lastModified });
+  } catch {
+    return null;
+  }
+};
+const drop = async ({ x, y, files }) => {
+  const readable = (await Promise.all(files.map(read))).filter(Boolean);
+  if (readable.length === 0) return leave();
+  const dt = new DataTransfer();
+  for (const f of readable) dt.items.add(f);
+  dt.effectAllowed = 'copy';
+  const wanted = move({ x, y }, dt);
+  const el = current;
+  current = null;
+  if (el.isConnected) fire(wanted ? 'drop' : 'dragleave', el, dt);
+};
+const relay = Object.freeze({
+  enter: (at) => later(() => { current = null; move(at, announcement()); }),
+  over: (at) => later(() => { move(at, announcement()); }),
+  leave: () => later(leave),
+  drop: (args) => later(() => drop(args)),
+});
+Object.defineProperty(window, KEY, { value: relay, enumerable: false, configurable: false, writable: false });
+)JS";
+
+}  // namespace shell::detail
