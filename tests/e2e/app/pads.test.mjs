@@ -1,0 +1,105 @@
+// Pads in the real program: a sound file dragged from the desktop onto a pad is copied into the data
+// folder, kept by its asset address (not a blob of one run), and heard when the pad is fired after a restart.
+// The whole test runs undriven, as an operator would: WebKit keeps no storage for a driven view.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchApp, sleep, startDesktop, waitFor } from '../harness/native.mjs';
+import { dropFiles } from './desktop-fixtures.mjs';
+import { listen, startRecorder, toneWav } from './sound-fixtures.mjs';
+import { startUndriven, storedState } from './undriven.mjs';
+
+let desktop;
+let recorder;
+let folder;
+const points = {};
+
+const centre = (app, selectorOrText) =>
+  app.run((want) => {
+    const el =
+      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === want) ??
+      document.querySelector(want);
+    const r = el.getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+  }, selectorOrText);
+
+before(async () => {
+  desktop = await startDesktop({ windowManager: true });
+  recorder = await startRecorder(desktop.env);
+  folder = mkdtempSync(join(tmpdir(), 'halvix-drop-'));
+  // The undriven runs act at the points a driven run of the same window measures.
+  const app = await launchApp(desktop);
+  try {
+    await app.ready();
+    await waitFor(() => app.run(() => !!document.querySelector('[data-splash="finished"]')), {
+      what: 'the splash',
+      timeout: 30000,
+    });
+    points.enter = await centre(app, 'Enter Workspace');
+    await app.run(() =>
+      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Enter Workspace').click(),
+    );
+    points.pad = await waitFor(() => centre(app, '[data-pad-position="0"]'), { what: 'pad 1' });
+  } finally {
+    await app.quit({ removeProfile: true });
+  }
+});
+after(async () => {
+  recorder?.stop();
+  await desktop?.stop();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+test('a file dropped on pad 1 is copied into user_media and is heard from its asset address after a restart', async () => {
+  const tone = toneWav(3);
+  const dropped = join(folder, 'Stage Tone.wav');
+  writeFileSync(dropped, tone);
+
+  const first = await startUndriven(desktop);
+  try {
+    // The page loads and the splash ends; nothing tells an undriven run, so give it ample time.
+    await sleep(6000);
+    await first.click(points.enter);
+    await sleep(1500);
+    await dropFiles(desktop, [dropped], await first.screenPoint(points.pad));
+
+    const media = join(first.profile.dataDir, 'user_media');
+    const copy = await waitFor(
+      () =>
+        existsSync(media) &&
+        readdirSync(media)
+          .map((name) => join(media, name))
+          .find((path) => readFileSync(path).equals(tone)),
+      { what: 'the copy in user_media', timeout: 20000 },
+    );
+    // The pad is stored right after the copy; let the page finish before the program ends.
+    await sleep(1500);
+    await first.key('ctrl+q');
+    assert.equal(await first.ended(), 0);
+
+    const pad = storedState(first.profile.dataDir, 'halvix-pads-v3').banks[0][0];
+    assert.equal(pad.source.kind, 'user');
+    assert.equal(pad.label, 'Stage Tone');
+    assert.equal(pad.source.dataUrl, `asset://localhost/${encodeURIComponent(copy)}`);
+
+    const second = await startUndriven(desktop, first.profile);
+    try {
+      await sleep(6000);
+      const quiet = await listen(recorder, 400);
+      await second.click(points.pad);
+      // The loudest 100 ms in the next 3 s: the first start decodes, and the sink adds its own latency.
+      let heard = 0;
+      for (let i = 0; i < 30; i++) heard = Math.max(heard, await listen(recorder, 100));
+      // A half-scale sine is 0.35 RMS; the pad plays it at its default volume.
+      assert.ok(heard > 0.1 && heard > quiet * 10, `pad 1 heard: RMS ${heard} (before: ${quiet})`);
+      await second.key('ctrl+q');
+      assert.equal(await second.ended(), 0);
+    } finally {
+      await second.kill();
+    }
+  } finally {
+    await first.kill({ removeProfile: true });
+  }
+});
