@@ -63,13 +63,16 @@ const read = async (f) => {
 const drop = async ({ x, y, files }) => {
   const readable = (await Promise.all(files.map(read))).filter(Boolean);
   if (readable.length === 0) return leave();
+  // The element under the pointer now decides, as on the web; only the drop itself shows the files.
+  const wanted = move({ x, y }, announcement());
+  const el = current;
+  current = null;
+  if (!el.isConnected) return;
+  if (!wanted) return void fire('dragleave', el, announcement());
   const dt = new DataTransfer();
   for (const f of readable) dt.items.add(f);
   dt.effectAllowed = 'copy';
-  const wanted = move({ x, y }, dt);
-  const el = current;
-  current = null;
-  if (el.isConnected) fire(wanted ? 'drop' : 'dragleave', el, dt);
+  fire('drop', el, dt);
 };
 const relay = Object.freeze({
   enter: (at) => later(() => { current = null; move(at, announcement()); }),

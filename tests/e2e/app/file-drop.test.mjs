@@ -138,17 +138,14 @@ test('a dropped file arrives as dragenter, dragover and drop carrying the file i
     'WebKit ran no drag of its own: ' + JSON.stringify(zone),
   );
   assert.equal(zone[0].type, 'dragenter');
-  assert.equal(zone.at(-1).type, 'drop');
-  // Before the drop the page knows files come, not what they hold; the drop has them.
-  const before = zone.filter((e) => e.type === 'dragover' && e.files === 0);
-  assert.ok(before.length > 0 && before.every((e) => e.types.includes('Files')), JSON.stringify(zone));
-  assert.deepEqual(zone.at(-2), {
-    on: 'drop-zone',
-    type: 'dragover',
-    trusted: false,
-    types: ['Files'],
-    files: 1,
-  });
+  // Until the drop the page knows that files come, not what they hold; the drop has them.
+  const [last, ...before] = [zone.at(-1), ...zone.slice(0, -1)];
+  assert.deepEqual(last, { on: 'drop-zone', type: 'drop', trusted: false, types: ['Files'], files: 1 });
+  assert.ok(
+    before.some((e) => e.type === 'dragover') &&
+      before.every((e) => e.files === 0 && e.types.includes('Files')),
+    JSON.stringify(zone),
+  );
 });
 
 test('several files come in one drop, in order; folders are left out; only they become readable', async () => {
