@@ -215,9 +215,11 @@ const dragSource = fileURLToPath(new URL('./file-drag-source.py', import.meta.ur
  * Drops files on the screen point `to` the way a file manager does: a real GTK 4 window offers them as
  * text/uri-list, and the pointer drags from it to `to` over X (XDND). `items` are paths (or URIs, offered
  * as they are); with `{ text }` plain text is dragged instead, with `{ link }` a link as from a browser.
- * Needs no WebDriver. Answers how the source saw the drag end: "drag-end" or "drag-cancel <reason>".
+ * With `{ away: true }` the pointer goes back to the source after hovering `to` and lets go there, so
+ * nothing is dropped. Needs no WebDriver. Answers how the source saw the drag end: "drag-end" (dropped)
+ * or "drag-cancel <reason>".
  */
-export async function dropFiles(desktop, items, to, { text, link, hold = 600 } = {}) {
+export async function dropFiles(desktop, items, to, { text, link, away = false, hold = 600 } = {}) {
   const what = text !== undefined ? ['--text', text] : link !== undefined ? ['--link', link] : [];
   const args = [dragSource, ...what, ...items];
   const source = spawn('/usr/bin/python3', args, { env: desktop.env, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -243,9 +245,9 @@ export async function dropFiles(desktop, items, to, { text, link, hold = 600 } =
     await x('mousedown', 1);
     await sleep(200);
     const steps = 20;
+    const at = (a, b, i) => a + Math.round(((b - a) * i) / steps);
     for (let i = 1; i <= steps; i++) {
-      const at = (a, b) => a + Math.round(((b - a) * i) / steps);
-      await x('mousemove', at(from.x, to.x), at(from.y, to.y));
+      await x('mousemove', at(from.x, to.x, i), at(from.y, to.y, i));
       await sleep(50);
     }
     // A few small moves over the target, so that it sees motion once the drag has entered.
@@ -254,6 +256,13 @@ export async function dropFiles(desktop, items, to, { text, link, hold = 600 } =
       await x('mousemove', to.x + d, to.y + d);
     }
     await sleep(hold / 3);
+    if (away) {
+      for (let i = 1; i <= steps; i++) {
+        await x('mousemove', at(to.x, from.x, i), at(to.y, from.y, i));
+        await sleep(50);
+      }
+      await sleep(hold / 3);
+    }
     await x('mouseup', 1);
     await waitFor(() => /drag-(end|cancel)/.test(said), { what: 'the drag to end', timeout: 10000 });
     return said.match(/drag-(end|cancel[^\n]*)/)[0];

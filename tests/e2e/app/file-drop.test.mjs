@@ -57,7 +57,10 @@ before(async () => {
       [...new Uint8Array(await crypto.subtle.digest('SHA-256', await file.arrayBuffer()))]
         .map((b) => b.toString(16).padStart(2, '0'))
         .join('');
-    window.__drag = { events: [], drops: [] };
+    window.__drag = { events: [], drops: [], inside: 0 };
+    // Every element a drag enters it leaves again, unless the drag ends in a drop there.
+    window.addEventListener('dragenter', () => window.__drag.inside++, true);
+    window.addEventListener('dragleave', () => window.__drag.inside--, true);
     for (const el of [area('drop-zone', 80), area('bare-zone', 520)])
       for (const type of ['dragenter', 'dragover', 'dragleave', 'drop'])
         el.addEventListener(type, (e) => {
@@ -106,9 +109,10 @@ after(async () => {
   if (dir) rmSync(dir, { recursive: true, force: true });
 });
 
-const reset = () => app.run(() => void ((window.__drag.events = []), (window.__drag.drops = [])));
+const reset = () => app.run(() => void Object.assign(window.__drag, { events: [], drops: [], inside: 0 }));
 const state = () =>
   app.run(async () => ({ events: window.__drag.events, drops: await Promise.all(window.__drag.drops) }));
+const inside = () => app.run(() => window.__drag.inside);
 const dropOn = async (selector, items, options) =>
   dropFiles(desktop, items, await screenPoint(desktop, app, selector), options);
 const described = (path, type) => ({
@@ -186,8 +190,25 @@ test('a drop on a part of the page that takes no drops leaves the page where it 
   assert.deepEqual([...new Set(bare.map((e) => e.type))], ['dragenter', 'dragover', 'dragleave']);
   await sleep(500);
   assert.equal((await state()).drops.length, 0);
+  assert.equal(await inside(), 0, 'the drag has left every element it entered');
   assert.equal(await app.run(() => location.href), href);
   assert.equal(await app.run(() => !!document.getElementById('bare-zone')), true);
+});
+
+test('files dragged over the page and taken away again end with a dragleave and no drop', async () => {
+  await reset();
+  assert.match(await dropOn('#drop-zone', [files.wav], { away: true }), /^drag-cancel/);
+  const zone = await waitFor(
+    async () => {
+      const list = (await state()).events.filter((e) => e.on === 'drop-zone');
+      return list.at(-1)?.type === 'dragleave' ? list : null;
+    },
+    { what: 'the drag to leave the area' },
+  );
+  assert.deepEqual([...new Set(zone.map((e) => e.type))], ['dragenter', 'dragover', 'dragleave']);
+  await sleep(500);
+  assert.equal((await state()).drops.length, 0);
+  assert.equal(await inside(), 0, 'the drag has left every element it entered');
 });
 
 test('a drag of web addresses only, without files, drops nothing and leaves the page alone', async () => {
