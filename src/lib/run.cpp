@@ -22,10 +22,12 @@ namespace {
 
 constexpr std::size_t k_context_stack = 8 * 1024 * 1024;
 
+// Ends at once: by now GLib's own threads may be running, and static destructors racing them could turn a
+// clear failure into a crash.
 [[noreturn]] void fatal(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
-    std::exit(101);
+    std::fflush(nullptr);
+    std::_Exit(101);
 }
 
 // The TLS stack's provider is process-wide and installed once, before anything can open a connection.
