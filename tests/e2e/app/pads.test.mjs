@@ -59,21 +59,27 @@ test('a file dropped on pad 1 is copied into user_media and is heard from its as
 
   const first = await startUndriven(desktop);
   try {
-    // The page loads and the splash ends; nothing tells an undriven run, so give it ample time.
-    await sleep(6000);
-    await first.click(points.enter);
-    await sleep(1500);
-    await dropFiles(desktop, [dropped], await first.screenPoint(points.pad));
-
     const media = join(first.profile.dataDir, 'user_media');
-    const copy = await waitFor(
-      () =>
-        existsSync(media) &&
-        readdirSync(media)
-          .map((name) => join(media, name))
-          .find((path) => readFileSync(path).equals(tone)),
-      { what: 'the copy in user_media', timeout: 20000 },
-    );
+    const copies = () =>
+      existsSync(media)
+        ? readdirSync(media)
+            .map((name) => join(media, name))
+            .filter((path) => readFileSync(path).equals(tone))
+        : [];
+    // The page loads and the splash ends; nothing tells an undriven run, so give it ample time. A slow
+    // start can still swallow the click on the overlay and with it the drop: then both are tried again.
+    await sleep(6000);
+    for (let attempt = 1; ; attempt++) {
+      await first.click(points.enter);
+      await sleep(1500);
+      await dropFiles(desktop, [dropped], await first.screenPoint(points.pad));
+      try {
+        await waitFor(() => copies().length > 0, { what: 'the copy in user_media', timeout: 15000 });
+        break;
+      } catch (e) {
+        if (attempt === 3) throw e;
+      }
+    }
     // The pad is stored right after the copy; let the page finish before the program ends.
     await sleep(1500);
     await first.key('ctrl+q');
@@ -82,7 +88,9 @@ test('a file dropped on pad 1 is copied into user_media and is heard from its as
     const pad = storedState(first.profile.dataDir, 'halvix-pads-v3').banks[0][0];
     assert.equal(pad.source.kind, 'user');
     assert.equal(pad.label, 'Stage Tone');
-    assert.equal(pad.source.dataUrl, `asset://localhost/${encodeURIComponent(copy)}`);
+    const [, path] = pad.source.dataUrl.match(/^asset:\/\/localhost\/(.+)$/) ?? [];
+    assert.ok(path, `an asset address: ${pad.source.dataUrl}`);
+    assert.ok(copies().includes(decodeURIComponent(path)), 'the pad plays the copy in user_media');
 
     const second = await startUndriven(desktop, first.profile);
     try {
