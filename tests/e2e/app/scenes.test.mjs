@@ -149,10 +149,14 @@ test('undriven, the imported scene is stored, and a restart adds no second scene
 
     const second = await startUndriven(desktop, first.profile);
     try {
-      // The page loads and the splash ends; nothing tells an undriven run, so give it ample time.
+      // The page loads and the splash ends; nothing tells an undriven run, so give it ample time, and
+      // click again in case a slow start swallowed a click (once the overlay is gone, a click there only
+      // selects an empty pad).
       await sleep(6000);
-      await second.click(points.enter);
-      await sleep(3000);
+      for (let i = 0; i < 3; i++) {
+        await second.click(points.enter);
+        await sleep(2500);
+      }
       await second.key('ctrl+q');
       assert.equal(await second.ended(), 0);
     } finally {
