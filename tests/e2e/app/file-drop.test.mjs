@@ -176,17 +176,21 @@ test('several files come in one drop, in order; folders are left out; only they 
   assert.notEqual(await status(files.other), 200, 'a file beside the dropped ones stays out of reach');
 });
 
-test('a drop on a part of the page that takes no drops leaves the page where it is', async () => {
-  await reset();
-  const href = await app.run(() => location.href);
-  await dropOn('#bare-zone', [files.wav]);
-  const bare = await waitFor(
+/** The events `zone` has seen, once the last of them is a dragleave. */
+const eventsUntilLeft = (zone) =>
+  waitFor(
     async () => {
-      const list = (await state()).events.filter((e) => e.on === 'bare-zone');
+      const list = (await state()).events.filter((e) => e.on === zone);
       return list.at(-1)?.type === 'dragleave' ? list : null;
     },
     { what: 'the drag to leave the area' },
   );
+
+test('a drop on a part of the page that takes no drops leaves the page where it is', async () => {
+  await reset();
+  const href = await app.run(() => location.href);
+  await dropOn('#bare-zone', [files.wav]);
+  const bare = await eventsUntilLeft('bare-zone');
   assert.deepEqual([...new Set(bare.map((e) => e.type))], ['dragenter', 'dragover', 'dragleave']);
   await sleep(500);
   assert.equal((await state()).drops.length, 0);
@@ -198,13 +202,7 @@ test('a drop on a part of the page that takes no drops leaves the page where it 
 test('files dragged over the page and taken away again end with a dragleave and no drop', async () => {
   await reset();
   assert.match(await dropOn('#drop-zone', [files.wav], { away: true }), /^drag-cancel/);
-  const zone = await waitFor(
-    async () => {
-      const list = (await state()).events.filter((e) => e.on === 'drop-zone');
-      return list.at(-1)?.type === 'dragleave' ? list : null;
-    },
-    { what: 'the drag to leave the area' },
-  );
+  const zone = await eventsUntilLeft('drop-zone');
   assert.deepEqual([...new Set(zone.map((e) => e.type))], ['dragenter', 'dragover', 'dragleave']);
   await sleep(500);
   assert.equal((await state()).drops.length, 0);
