@@ -48,16 +48,18 @@ function tempDir(prefix) {
 /**
  * Builds the interface into a fresh temporary folder (never ../dist) and answers the folder.
  * `config`: a Vite config file relative to ui/ ("vite.config.ts" is the product; "gallery/vite.config.ts"
- * adds the test gallery page).
+ * adds the test gallery page). `pages` ({name: html path relative to ui/}) builds those pages in place of
+ * the product's own entry.
  */
-export async function buildUi({ config = 'vite.config.ts' } = {}) {
+export async function buildUi({ config = 'vite.config.ts', pages } = {}) {
   const { build } = await import(uiRequire.resolve('vite'));
   const outDir = tempDir('halvix-ui-');
+  const input = pages && Object.fromEntries(Object.entries(pages).map(([name, html]) => [name, join(uiRoot, html)]));
   await build({
     root: uiRoot,
     configFile: join(uiRoot, config),
     logLevel: 'warn',
-    build: { outDir, emptyOutDir: true },
+    build: { outDir, emptyOutDir: true, ...(input ? { rollupOptions: { input } } : {}) },
   });
   return outDir;
 }

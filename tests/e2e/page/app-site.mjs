@@ -1,28 +1,12 @@
 // The product page plus the frame lab (the same root with its stores on `frameLab`), built once and
 // served on a local port for the application-frame tests.
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { serveDir, uiRequire, uiRoot } from '../harness/browser.mjs';
+import { buildUi, serveDir } from '../harness/browser.mjs';
 
 let site;
 
 export async function appSite() {
   if (site) return site;
-  const { build } = await import(uiRequire.resolve('vite'));
-  const outDir = mkdtempSync(join(tmpdir(), 'halvix-frame-'));
-  await build({
-    root: uiRoot,
-    configFile: join(uiRoot, 'vite.config.ts'),
-    logLevel: 'warn',
-    build: {
-      outDir,
-      emptyOutDir: true,
-      rollupOptions: {
-        input: { index: join(uiRoot, 'index.html'), frame: join(uiRoot, 'e2e-pages/app-frame.html') },
-      },
-    },
-  });
+  const outDir = await buildUi({ pages: { index: 'index.html', frame: 'e2e-pages/app-frame.html' } });
   site = await serveDir(outDir);
   return site;
 }

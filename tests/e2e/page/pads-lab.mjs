@@ -1,14 +1,8 @@
 // The pads test page (ui/e2e-pages/pads.html): pad cells of the active bank, the editor panel and the audio
 // editor, with the stores and the engine on `globalThis.padsLab`. Also writes WAV fixtures.
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import {
-  launchBrowser,
-  serveDir,
-  uiRequire,
-  uiRoot,
-} from "../harness/browser.mjs";
+import { buildUi, launchBrowser, serveDir } from "../harness/browser.mjs";
 
 /** A 16-bit PCM WAV: a 440 Hz tone with a little noise, so peaks and crossings vary. */
 export function wavBytes({
@@ -44,21 +38,7 @@ export function wavBytes({
   return Buffer.concat([header, data]);
 }
 
-export async function buildPadsLab() {
-  const { build } = await import(uiRequire.resolve("vite"));
-  const outDir = mkdtempSync(join(tmpdir(), "halvix-pads-lab-"));
-  await build({
-    root: uiRoot,
-    configFile: join(uiRoot, "vite.config.ts"),
-    logLevel: "warn",
-    build: {
-      outDir,
-      emptyOutDir: true,
-      rollupOptions: { input: { pads: join(uiRoot, "e2e-pages/pads.html") } },
-    },
-  });
-  return outDir;
-}
+export const buildPadsLab = () => buildUi({ pages: { pads: "e2e-pages/pads.html" } });
 
 /** Builds and serves the page with `files` ({name: bytes}) beside it; answers { site, browser, page, remove }. */
 export async function openPadsLab(files = {}) {

@@ -1,34 +1,12 @@
 // The pads view test page (ui/e2e-pages/padsview.html): the real view with the dialog host, and the stores,
 // the engine and a counting deck stand-in on `globalThis.padsViewLab`.
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import {
-  launchBrowser,
-  serveDir,
-  uiRequire,
-  uiRoot,
-} from "../harness/browser.mjs";
+import { buildUi, launchBrowser, serveDir } from "../harness/browser.mjs";
 
 export { wavBytes } from "./pads-lab.mjs";
 
-async function buildPadsViewLab() {
-  const { build } = await import(uiRequire.resolve("vite"));
-  const outDir = mkdtempSync(join(tmpdir(), "halvix-padsview-lab-"));
-  await build({
-    root: uiRoot,
-    configFile: join(uiRoot, "vite.config.ts"),
-    logLevel: "warn",
-    build: {
-      outDir,
-      emptyOutDir: true,
-      rollupOptions: {
-        input: { padsview: join(uiRoot, "e2e-pages/padsview.html") },
-      },
-    },
-  });
-  return outDir;
-}
+const buildPadsViewLab = () => buildUi({ pages: { padsview: "e2e-pages/padsview.html" } });
 
 export const waitForLab = (page) =>
   page.waitForFunction(

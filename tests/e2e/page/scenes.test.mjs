@@ -1,36 +1,15 @@
 // The Scenes view in Chromium: the grid's columns follow the window width, a damaged stored scene still
 // shows, a dropped archive becomes a scene whose audio is a working copy, and loading it fills the pads.
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { rmSync } from "node:fs";
 import { after, before, test } from "node:test";
-import {
-  closeAll,
-  launchBrowser,
-  serveDir,
-  uiRequire,
-  uiRoot,
-} from "../harness/browser.mjs";
+import { buildUi, closeAll, launchBrowser, serveDir } from "../harness/browser.mjs";
 
 let site;
 let dir;
 
 before(async () => {
-  const { build } = await import(uiRequire.resolve("vite"));
-  dir = mkdtempSync(join(tmpdir(), "halvix-scenes-lab-"));
-  await build({
-    root: uiRoot,
-    configFile: join(uiRoot, "vite.config.ts"),
-    logLevel: "warn",
-    build: {
-      outDir: dir,
-      emptyOutDir: true,
-      rollupOptions: {
-        input: { scenes: join(uiRoot, "e2e-pages/scenes.html") },
-      },
-    },
-  });
+  dir = await buildUi({ pages: { scenes: "e2e-pages/scenes.html" } });
   site = await serveDir(dir);
 });
 after(async () => {
