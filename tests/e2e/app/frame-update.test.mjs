@@ -3,15 +3,14 @@
 // banner's Install puts the signed package in place and relaunches it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startDesktop, launchApp, freePort, waitFor, repoRoot } from '../harness/native.mjs';
+import { startDesktop, launchApp, freePort, waitFor } from '../harness/native.mjs';
 import { startNotificationStub } from './desktop-fixtures.mjs';
-import { makeCertificates, makeMinisignKey, signMinisign } from './updater-fixtures.mjs';
+import { buildUpdateTestProgram, makeCertificates, makeMinisignKey, signMinisign } from './updater-fixtures.mjs';
 
-const buildDir = process.env.HALVIX_FRAME_UPDATE_BUILD || path.join(repoRoot, 'build-frame-update-e2e');
 
 const SERVER = `
 import functools, http.server, ssl, sys
@@ -43,29 +42,7 @@ before(async () => {
   const port = await freePort();
   const base = `https://127.0.0.1:${port}`;
 
-  execFileSync(
-    'cmake',
-    [
-      '-S',
-      repoRoot,
-      '-B',
-      buildDir,
-      '-G',
-      'Ninja',
-      '-DBUILD_TESTING=OFF',
-      `-DHALVIX_UPDATER_ENDPOINT=${base}/updates.json`,
-      `-DHALVIX_UPDATER_PUBKEY=${key.pubkey}`,
-      `-DHALVIX_UPDATER_CA_BUNDLE=${certs.ca}`,
-    ],
-    { stdio: 'pipe' },
-  );
-  execFileSync('cmake', ['--build', buildDir, '--target', 'halvix'], { stdio: 'pipe', maxBuffer: 64 << 20 });
-  // A copy of its own, so the install replaces this copy only.
-  const bin = path.join(work, 'bin');
-  fs.mkdirSync(bin);
-  program = path.join(bin, 'halvix');
-  fs.copyFileSync(path.join(buildDir, 'halvix'), program);
-  fs.chmodSync(program, 0o755);
+  program = buildUpdateTestProgram({ work, endpoint: `${base}/updates.json`, key, certs });
 
   marker = path.join(work, 'relaunched');
   const pkg = Buffer.from(`#!/bin/sh\necho "9.9.9 $*" > '${marker}'\n`);
@@ -88,7 +65,7 @@ before(async () => {
 
   desktop = await startDesktop();
   stub = await startNotificationStub(desktop);
-  app = await launchApp(desktop, { binary: program, cwd: bin });
+  app = await launchApp(desktop, { binary: program, cwd: path.dirname(program) });
   await app.ready();
 });
 

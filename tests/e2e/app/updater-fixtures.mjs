@@ -4,6 +4,41 @@ import crypto from 'node:crypto';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { repoRoot } from '../harness/native.mjs';
+
+// One build folder for every update test: between them only the configuration recompiles.
+const buildDir = process.env.HALVIX_UPDATER_TEST_BUILD || path.join(repoRoot, 'build-updater-e2e');
+const source = process.env.HALVIX_UPDATER_TEST_SOURCE || repoRoot;
+
+/**
+ * Builds the program with this test's manifest address, key and CA compiled in, puts a copy in a folder of
+ * its own under `work` (so an install replaces that copy only) and answers its path.
+ */
+export function buildUpdateTestProgram({ work, endpoint, key, certs }) {
+  execFileSync(
+    'cmake',
+    [
+      '-S',
+      source,
+      '-B',
+      buildDir,
+      '-G',
+      'Ninja',
+      '-DBUILD_TESTING=OFF',
+      `-DHALVIX_UPDATER_ENDPOINT=${endpoint}`,
+      `-DHALVIX_UPDATER_PUBKEY=${key.pubkey}`,
+      `-DHALVIX_UPDATER_CA_BUNDLE=${certs.ca}`,
+    ],
+    { stdio: 'pipe' },
+  );
+  execFileSync('cmake', ['--build', buildDir, '--target', 'halvix'], { stdio: 'pipe', maxBuffer: 64 << 20 });
+  const bin = path.join(work, 'bin');
+  fs.mkdirSync(bin);
+  const program = path.join(bin, 'halvix');
+  fs.copyFileSync(path.join(buildDir, 'halvix'), program);
+  fs.chmodSync(program, 0o755);
+  return program;
+}
 
 /** A fresh minisign key pair; `pubkey` is the configured form (base64 of the two-line key file). */
 export function makeMinisignKey() {

@@ -2,16 +2,13 @@
 // minisign key made here; the "package" is a small script that leaves a marker when it runs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startDesktop, launchApp, freePort, waitFor, repoRoot } from '../harness/native.mjs';
-import { makeCertificates, makeMinisignKey, signMinisign } from './updater-fixtures.mjs';
-
-const source = process.env.HALVIX_UPDATER_TEST_SOURCE || repoRoot;
-const buildDir = process.env.HALVIX_UPDATER_TEST_BUILD || path.join(repoRoot, 'build-updater-e2e');
+import { startDesktop, launchApp, freePort, waitFor } from '../harness/native.mjs';
+import { buildUpdateTestProgram, makeCertificates, makeMinisignKey, signMinisign } from './updater-fixtures.mjs';
 
 const SERVER = `
 import functools, http.server, ssl, sys
@@ -115,31 +112,7 @@ before(async () => {
   key = makeMinisignKey();
   port = await freePort();
 
-  // The test build: this server's address, this test's key and CA. Only the configuration file recompiles.
-  execFileSync(
-    'cmake',
-    [
-      '-S',
-      source,
-      '-B',
-      buildDir,
-      '-G',
-      'Ninja',
-      '-DBUILD_TESTING=OFF',
-      `-DHALVIX_UPDATER_ENDPOINT=${base()}/updates.json`,
-      `-DHALVIX_UPDATER_PUBKEY=${key.pubkey}`,
-      `-DHALVIX_UPDATER_CA_BUNDLE=${certs.ca}`,
-    ],
-    { stdio: 'pipe' },
-  );
-  execFileSync('cmake', ['--build', buildDir, '--target', 'halvix'], { stdio: 'pipe', maxBuffer: 64 << 20 });
-
-  // The program runs from a folder of its own, so the install replaces this copy only.
-  const bin = path.join(work, 'bin');
-  fs.mkdirSync(bin);
-  program = path.join(bin, 'halvix');
-  fs.copyFileSync(path.join(buildDir, 'halvix'), program);
-  fs.chmodSync(program, 0o755);
+  program = buildUpdateTestProgram({ work, endpoint: `${base()}/updates.json`, key, certs });
 
   marker = path.join(work, 'relaunched');
   // Large enough for several progress events.
@@ -150,7 +123,7 @@ before(async () => {
 
   await startServer();
   desktop = await startDesktop();
-  app = await launchApp(desktop, { binary: program, cwd: bin });
+  app = await launchApp(desktop, { binary: program, cwd: path.dirname(program) });
   await waitFor(() => app.run(() => document.readyState === 'complete'), {
     what: 'the page',
     timeout: 15000,
