@@ -82,8 +82,8 @@ test('a fresh profile imports the default scene once, as the active scene, its a
   const cards = await waitFor(
     () =>
       app.run(() => {
-        const all = [...document.querySelectorAll('[data-active], h3')].filter((e) => e.tagName === 'H3');
-        return all.length > 0 && all.map((h) => h.textContent);
+        const titles = [...document.querySelectorAll('h3')].map((h) => h.textContent);
+        return titles.length > 0 && titles;
       }),
     { what: 'the scenes list' },
   );
@@ -134,11 +134,10 @@ test('loading the default scene fills the banks, and firing pad 1 is heard', asy
 test('undriven, the imported scene is stored, and a restart adds no second scene and no second copy', async () => {
   const first = await startUndriven(desktop);
   try {
-    const files = await waitFor(() => userMedia(first.profile.dataDir).length === archiveAudio.length, {
+    await waitFor(() => userMedia(first.profile.dataDir).length === archiveAudio.length, {
       what: 'the audio to be copied',
       timeout: 40000,
     });
-    assert.ok(files);
     // The scene is stored right after its audio; let the page finish before the program ends.
     await sleep(2000);
     await first.key('ctrl+q');
