@@ -7,21 +7,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchApp, sleep, startDesktop, waitFor } from '../harness/native.mjs';
-import { startUndriven, storedValue } from './undriven.mjs';
+import { measureAndEnter, pagePoint, startUndriven, storedValue } from './undriven.mjs';
 
 let desktop;
 let app;
 const points = {};
-
-const rectCentre = (selectorOrText) =>
-  app.run((want) => {
-    const el =
-      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === want) ??
-      document.querySelector(want);
-    if (!el) return null;
-    const r = el.getBoundingClientRect();
-    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
-  }, selectorOrText);
 
 /** Clicks a button by its text; `later` clicks after the answer, for a click that ends the program. */
 const clickButton = (text, { later = false } = {}) =>
@@ -48,12 +38,7 @@ before(async () => {
   desktop = await startDesktop();
   app = await launchApp(desktop);
   await app.ready();
-  await waitFor(() => app.run(() => !!document.querySelector('[data-splash="finished"]')), {
-    what: 'the splash',
-  });
-  points.enter = await rectCentre('Enter Workspace');
-  assert.ok(points.enter, 'a fresh profile shows the welcome overlay');
-  await clickButton('Enter Workspace');
+  points.enter = await measureAndEnter(app);
 });
 after(async () => {
   await app?.quit({ removeProfile: true });
@@ -63,7 +48,7 @@ after(async () => {
 test('a close request asks "Exit Halvix?"; Cancel, Escape and the backdrop keep the program', async () => {
   await app.key('ctrl+w');
   await waitDialog(true, 'the exit dialog after Ctrl+W');
-  points.quit = await rectCentre('Quit Halvix');
+  points.quit = await pagePoint(app, 'Quit Halvix');
   await clickButton('Cancel');
   await waitDialog(false, 'Cancel to close it');
 

@@ -9,21 +9,12 @@ import { join } from 'node:path';
 import { launchApp, sleep, startDesktop, waitFor } from '../harness/native.mjs';
 import { dropFiles } from './desktop-fixtures.mjs';
 import { listen, startRecorder, toneWav } from './sound-fixtures.mjs';
-import { startUndriven, storedState } from './undriven.mjs';
+import { measureAndEnter, pagePoint, startUndriven, storedState } from './undriven.mjs';
 
 let desktop;
 let recorder;
 let folder;
 const points = {};
-
-const centre = (app, selectorOrText) =>
-  app.run((want) => {
-    const el =
-      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === want) ??
-      document.querySelector(want);
-    const r = el.getBoundingClientRect();
-    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
-  }, selectorOrText);
 
 before(async () => {
   desktop = await startDesktop({ windowManager: true });
@@ -33,15 +24,8 @@ before(async () => {
   const app = await launchApp(desktop);
   try {
     await app.ready();
-    await waitFor(() => app.run(() => !!document.querySelector('[data-splash="finished"]')), {
-      what: 'the splash',
-      timeout: 30000,
-    });
-    points.enter = await centre(app, 'Enter Workspace');
-    await app.run(() =>
-      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Enter Workspace').click(),
-    );
-    points.pad = await waitFor(() => centre(app, '[data-pad-position="0"]'), { what: 'pad 1' });
+    points.enter = await measureAndEnter(app);
+    points.pad = await waitFor(() => pagePoint(app, '[data-pad-position="0"]'), { what: 'pad 1' });
   } finally {
     await app.quit({ removeProfile: true });
   }

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { launchApp, repoRoot, sleep, startDesktop, waitFor } from '../harness/native.mjs';
 import { clickAt, screenPoint } from './desktop-fixtures.mjs';
 import { listen, startRecorder } from './sound-fixtures.mjs';
-import { startUndriven, storedState } from './undriven.mjs';
+import { measureAndEnter, startUndriven, storedState } from './undriven.mjs';
 
 const JSZip = createRequire(join(repoRoot, 'ui/package.json'))('jszip');
 const sha = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -31,20 +31,7 @@ before(async () => {
   recorder = await startRecorder(desktop.env);
   app = await launchApp(desktop);
   await app.ready();
-  await waitFor(() => app.run(() => !!document.querySelector('[data-splash="finished"]')), {
-    what: 'the splash',
-    timeout: 30000,
-  });
-  points = {
-    enter: await app.run(() => {
-      const b = [...document.querySelectorAll('button')].find((e) => e.textContent.trim() === 'Enter Workspace');
-      const r = b.getBoundingClientRect();
-      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
-    }),
-  };
-  await app.run(() =>
-    [...document.querySelectorAll('button')].find((e) => e.textContent.trim() === 'Enter Workspace').click(),
-  );
+  points = { enter: await measureAndEnter(app) };
   // The embedded archive is the one the interface build wrote beside its other public files.
   const zip = await JSZip.loadAsync(readFileSync(join(repoRoot, 'dist/default_scene.halvix')));
   const assets = Object.values(zip.files).filter((f) => !f.dir && f.name.startsWith('assets/'));

@@ -30,6 +30,36 @@ export function storedState(dataDir, key) {
   return text ? JSON.parse(text).state : null;
 }
 
+/**
+ * The centre of the button whose text is `want`, or else of the element matching `want` as a selector, in
+ * the page's coordinates (null when there is none): a point a driven run measures for an undriven one.
+ */
+export const pagePoint = (app, want) =>
+  app.run((w) => {
+    const el =
+      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === w) ?? document.querySelector(w);
+    if (!el) return null;
+    const r = el.getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+  }, want);
+
+/**
+ * In a driven run on a fresh profile: waits for the splash to end, measures the welcome overlay's "Enter
+ * Workspace" and enters; answers the button's point.
+ */
+export async function measureAndEnter(app) {
+  await waitFor(() => app.run(() => !!document.querySelector('[data-splash="finished"]')), {
+    what: 'the splash',
+    timeout: 30000,
+  });
+  const enter = await pagePoint(app, 'Enter Workspace');
+  if (!enter) throw new Error('a fresh profile shows no welcome overlay');
+  await app.run(() =>
+    [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Enter Workspace').click(),
+  );
+  return enter;
+}
+
 function groupAlive(pgid) {
   try {
     return execFileSync('pgrep', ['-g', String(pgid)]).toString().trim() !== '';
