@@ -38,21 +38,19 @@ export function wavBytes({
   return Buffer.concat([header, data]);
 }
 
-export const buildPadsLab = () => buildUi({ pages: { pads: "e2e-pages/pads.html" } });
-
-/** Builds and serves the page with `files` ({name: bytes}) beside it; answers { site, browser, page, remove }. */
-export async function openPadsLab(files = {}) {
-  const dir = await buildPadsLab();
-  for (const [name, bytes] of Object.entries(files))
-    writeFileSync(join(dir, name), bytes);
+/**
+ * Builds the test page ui/e2e-pages/<name>.html, serves it with `files` ({name: bytes}) beside it, opens it
+ * and waits for `ready(page)`; answers { site, browser, page, dir, remove }.
+ */
+export async function openLab(name, files, ready) {
+  const dir = await buildUi({ pages: { [name]: `e2e-pages/${name}.html` } });
+  for (const [file, bytes] of Object.entries(files))
+    writeFileSync(join(dir, file), bytes);
   const site = await serveDir(dir);
   const browser = await launchBrowser();
   const { page } = browser;
-  await page.goto(`${site.url}e2e-pages/pads.html`);
-  await page.waitForFunction(
-    () =>
-      "padsLab" in globalThis && document.querySelector("[data-pad-position]"),
-  );
+  await page.goto(`${site.url}e2e-pages/${name}.html`);
+  await ready(page);
   return {
     site,
     browser,
@@ -61,3 +59,12 @@ export async function openPadsLab(files = {}) {
     remove: () => rmSync(dir, { recursive: true, force: true }),
   };
 }
+
+export const openPadsLab = (files = {}) =>
+  openLab("pads", files, (page) =>
+    page.waitForFunction(
+      () =>
+        "padsLab" in globalThis &&
+        document.querySelector("[data-pad-position]"),
+    ),
+  );
