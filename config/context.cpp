@@ -11,8 +11,10 @@ extern "C" const std::uint32_t halvix_window_icon_height;
 namespace halvix::config {
 
 shell::window_icon window_icon() {
-    return {halvix_window_icon_width, halvix_window_icon_height,
-            {halvix_window_icon, static_cast<std::size_t>(halvix_window_icon_width) * halvix_window_icon_height * 4}};
+    return {halvix_window_icon_width,
+            halvix_window_icon_height,
+            {halvix_window_icon,
+             static_cast<std::size_t>(halvix_window_icon_width) * halvix_window_icon_height * 4}};
 }
 
 shell::app_context build_context(shell::asset_table assets) {

@@ -2,7 +2,9 @@
 
 namespace halvix::config {
 
-shell::identity app_identity() { return {"Halvix", "1.1.6", "com.corvane.halvix"}; }
+shell::identity app_identity() {
+    return {"Halvix", "1.1.6", "com.corvane.halvix"};
+}
 
 shell::package_info package() {
     return {"Halvix", "1.1.6", "Corvane", "Halvix \u2014 Professional Event Audio Controller", "halvix"};
@@ -20,8 +22,8 @@ shell::window_config main_window() {
     w.center = true;
     w.visible = true;
     w.focus = true;
-    w.decorations = false;         // the page draws its own title bar
-    w.drag_drop_enabled = false;   // dropped files reach the page as DOM events
+    w.decorations = false;        // the page draws its own title bar
+    w.drag_drop_enabled = false;  // dropped files reach the page as DOM events
     w.background = {0x07, 0x0B, 0x14, 0xFF};
     return w;
 }

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "icon_pixels: %s is not 8-bit RGBA\n", argv[1]);
         return 1;
     }
-    int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+    int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf),
+        stride = gdk_pixbuf_get_rowstride(pixbuf);
     const guchar* px = gdk_pixbuf_read_pixels(pixbuf);
     std::string sym = argv[3];
     std::ofstream out(argv[2], std::ios::trunc);

@@ -62,7 +62,8 @@ void* build_context_thread(void* arg) {
 }  // namespace
 
 void run(const std::vector<std::string>& args, const startup_hooks& hooks) {
-    if (!install_tls_provider(hooks.tls_already_installed)) fatal("failed to install the TLS crypto provider");
+    if (!install_tls_provider(hooks.tls_already_installed))
+        fatal("failed to install the TLS crypto provider");
 
     shell::builder app;
     app.plugin(shell::plugins::notification())
@@ -92,7 +93,8 @@ void run(const std::vector<std::string>& args, const startup_hooks& hooks) {
 
     shell::run_options options;
     options.arguments = args;
-    options.automation = std::find(args.begin() + (args.empty() ? 0 : 1), args.end(), "--automation") != args.end();
+    options.automation =
+        std::find(args.begin() + (args.empty() ? 0 : 1), args.end(), "--automation") != args.end();
     if (auto r = std::move(app).run(std::move(*job.context), std::move(options)); !r)
         fatal("error while running the application: " + r.error());
 }

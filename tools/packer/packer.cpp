@@ -107,7 +107,8 @@ shell::result<void> write_sources(const std::vector<packed_file>& files, const f
     for (std::size_t i = 0; i < files.size(); ++i) {
         auto blob = out / "blobs" / (std::to_string(i) + ".br");
         std::ofstream b(blob, std::ios::binary | std::ios::trunc);
-        b.write(reinterpret_cast<const char*>(files[i].stored.data()), static_cast<std::streamsize>(files[i].stored.size()));
+        b.write(reinterpret_cast<const char*>(files[i].stored.data()),
+                static_cast<std::streamsize>(files[i].stored.size()));
         if (!b) return shell::fail("cannot write " + blob.string());
         // The digest makes the assembly change whenever a blob does, so the build re-assembles it.
         asm_src << "# " << files[i].key << " " << fnv1a(files[i].stored) << "\n";
@@ -122,7 +123,8 @@ shell::result<void> write_sources(const std::vector<packed_file>& files, const f
         table << "    t.entries.push_back({" << cpp_string(files[i].key) << ", {shell_asset_" << i << ", "
               << files[i].stored.size() << "u}});\n";
     for (const auto& f : files)
-        if (!f.script_hash.empty()) table << "    t.global_script_hashes.push_back(" << cpp_string(f.script_hash) << ");\n";
+        if (!f.script_hash.empty())
+            table << "    t.global_script_hashes.push_back(" << cpp_string(f.script_hash) << ");\n";
     table << "    return t;\n}\n";
 
     if (auto r = write_text(out / "assets.S", asm_src.str()); !r) return r;

@@ -9,9 +9,9 @@
 namespace packer {
 
 struct packed_file {
-    std::string key;                    // "/" + path inside the folder, "/" between folders
-    std::vector<std::uint8_t> stored;   // one brotli stream, 22-bit window
-    std::string script_hash;            // "'sha256-<base64>'" for .js files, else empty
+    std::string key;                   // "/" + path inside the folder, "/" between folders
+    std::vector<std::uint8_t> stored;  // one brotli stream, 22-bit window
+    std::string script_hash;           // "'sha256-<base64>'" for .js files, else empty
 };
 
 // Every regular file below `root`, in a stable (sorted) order.

@@ -19,7 +19,7 @@ struct run_options {
 
 // Collects the pieces of an application and runs it.
 class builder {
-public:
+  public:
     builder();
     ~builder();
     builder(builder&&) noexcept;
@@ -35,7 +35,7 @@ public:
 
     struct parts;
 
-private:
+  private:
     std::unique_ptr<parts> m_parts;
 };
 

@@ -22,7 +22,7 @@ struct asset_table {
 
 // Answers the page's requests for files of the app origin.
 class asset_provider {
-public:
+  public:
     explicit asset_provider(asset_table table);
 
     // Decompressed bytes of the entry with exactly this key, freshly decoded.
@@ -30,7 +30,7 @@ public:
     const std::vector<embedded_asset>& entries() const { return m_table.entries; }
     std::vector<std::string> script_hashes(std::string_view page_key) const;
 
-private:
+  private:
     asset_table m_table;
 };
 

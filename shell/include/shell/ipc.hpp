@@ -2,12 +2,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "shell/result.hpp"
 
@@ -65,7 +64,7 @@ using command_handler = std::function<std::optional<invoke_response>(const app_h
 
 // Native to page events.
 class event_emitter {
-public:
+  public:
     virtual ~event_emitter() = default;
     virtual result<void> emit(std::string_view event, const nlohmann::json& payload) = 0;
 };
@@ -73,14 +72,14 @@ public:
 enum class window_event_kind { close_requested, focus_changed, resized, destroyed };
 
 class window_event {
-public:
+  public:
     window_event(window_event_kind kind, std::string label) : m_kind(kind), m_label(std::move(label)) {}
     window_event_kind kind() const { return m_kind; }
     const std::string& label() const { return m_label; }
     void prevent_close() const { m_close_prevented = true; }
     bool close_prevented() const { return m_close_prevented; }
 
-private:
+  private:
     window_event_kind m_kind;
     std::string m_label;
     mutable bool m_close_prevented = false;

@@ -2,11 +2,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "shell/config.hpp"
 #include "shell/ipc.hpp"
@@ -16,7 +15,7 @@ namespace shell {
 
 // What the shell offers its plugins. Call it on the main thread unless a member says otherwise.
 class plugin_host : public event_emitter {
-public:
+  public:
     virtual const app_handle& app() const = 0;
     virtual const app_context& context() const = 0;
     // Runs `fn` on the main thread; callable from any thread.
@@ -31,7 +30,7 @@ public:
 
 // A module of commands the page reaches as "plugin:<name>|<command>".
 class plugin {
-public:
+  public:
     virtual ~plugin() = default;
     virtual std::string_view name() const = 0;
     virtual result<void> init(plugin_host& /*host*/, const nlohmann::json& /*settings*/) { return {}; }

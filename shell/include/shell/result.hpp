@@ -8,6 +8,8 @@ namespace shell {
 template <class T>
 using result = std::expected<T, std::string>;
 
-inline std::unexpected<std::string> fail(std::string message) { return std::unexpected(std::move(message)); }
+inline std::unexpected<std::string> fail(std::string message) {
+    return std::unexpected(std::move(message));
+}
 
 }  // namespace shell

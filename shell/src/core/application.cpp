@@ -88,8 +88,9 @@ result<void> application::run() {
     if (!gtk_init_check()) return fail("cannot open the display");
     // No application id: several copies may run side by side (tests do), and no D-Bus name is needed.
     m_app = g_ptr<GtkApplication>(gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE));
-    g_signal_connect(m_app.get(), "activate",
-                     G_CALLBACK(+[](GtkApplication*, gpointer self) { static_cast<application*>(self)->activate(); }),
+    g_signal_connect(m_app.get(), "activate", G_CALLBACK(+[](GtkApplication*, gpointer self) {
+                         static_cast<application*>(self)->activate();
+                     }),
                      this);
     // Our own flags are the caller's; GApplication sees only the program name.
     std::string argv0 = m_options.arguments.empty() ? "shell" : m_options.arguments.front();
@@ -106,11 +107,11 @@ void application::activate() {
         const auto& scheme = m_context.config.scheme;
         webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-        webkit_web_context_register_uri_scheme(m_web_context.get(), scheme.c_str(), &application::on_app_scheme,
-                                               this, nullptr);
+        webkit_web_context_register_uri_scheme(m_web_context.get(), scheme.c_str(),
+                                               &application::on_app_scheme, this, nullptr);
         if (m_context.config.security.asset_protocol_enabled)
-            register_asset_protocol(m_web_context.get(), {m_context.config.security.asset_scope, m_handle.data_dir,
-                                                          m_context.authority, m_origin});
+            register_asset_protocol(m_web_context.get(), {m_context.config.security.asset_scope,
+                                                          m_handle.data_dir, m_context.authority, m_origin});
         if (m_options.automation) enable_automation();
 
         // Local storage lives in a dot-folder of the data folder, out of reach of every file scope.
@@ -123,7 +124,8 @@ void application::activate() {
 
         std::vector<std::string> start_scripts;
         for (auto& p : m_parts.plugins) {
-            const nlohmann::json settings = m_context.config.plugins.value(std::string(p->name()), nlohmann::json());
+            const nlohmann::json settings =
+                m_context.config.plugins.value(std::string(p->name()), nlohmann::json());
             if (auto r = p->init(*this, settings); !r)
                 throw std::runtime_error("plugin " + std::string(p->name()) + ": " + r.error());
             start_scripts.push_back(p->start_script());
@@ -191,7 +193,8 @@ result<void> application::create_window(const window_config& cfg) {
                          return static_cast<application*>(self)->on_close_request() ? TRUE : FALSE;
                      }),
                      this);
-    g_signal_connect(m_view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent ev, gpointer self) {
+    g_signal_connect(m_view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent ev, gpointer self) {
                          auto* app = static_cast<application*>(self);
                          if (ev == WEBKIT_LOAD_STARTED) app->m_page_loaded = false;
                          if (ev == WEBKIT_LOAD_FINISHED) app->m_page_loaded = true;
@@ -204,8 +207,8 @@ result<void> application::create_window(const window_config& cfg) {
                      this);
     // The main view never leaves the app's origin and opens no windows of its own.
     g_signal_connect(m_view, "decide-policy",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                    gpointer self) -> gboolean {
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer self) -> gboolean {
                          auto* app = static_cast<application*>(self);
                          if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
                              webkit_policy_decision_ignore(decision);
@@ -214,7 +217,8 @@ result<void> application::create_window(const window_config& cfg) {
                          if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
                          auto* action = webkit_navigation_policy_decision_get_navigation_action(
                              WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-                         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                         const char* uri =
+                             webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
                          std::string_view target = uri ? uri : "";
                          if (target.rfind(app->m_origin + "/", 0) != 0) {
                              webkit_policy_decision_ignore(decision);
@@ -238,31 +242,36 @@ void application::install_shortcuts() {
     gtk_event_controller_set_propagation_phase(controller, GTK_PHASE_CAPTURE);
     gtk_shortcut_controller_set_scope(GTK_SHORTCUT_CONTROLLER(controller), GTK_SHORTCUT_SCOPE_GLOBAL);
     auto add = [&](const char* trigger, GtkShortcutFunc fn) {
-        gtk_shortcut_controller_add_shortcut(
-            GTK_SHORTCUT_CONTROLLER(controller),
-            gtk_shortcut_new(gtk_shortcut_trigger_parse_string(trigger), gtk_callback_action_new(fn, this, nullptr)));
+        gtk_shortcut_controller_add_shortcut(GTK_SHORTCUT_CONTROLLER(controller),
+                                             gtk_shortcut_new(gtk_shortcut_trigger_parse_string(trigger),
+                                                              gtk_callback_action_new(fn, this, nullptr)));
     };
-    add("<Control>q", +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
-        static_cast<application*>(self)->terminate(0);
-    });
-    add("<Control>w", +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
-        gtk_window_close(static_cast<application*>(self)->m_window);
-        return TRUE;
-    });
-    add("F11", +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
-        auto* w = static_cast<application*>(self)->m_window;
-        if (gtk_window_is_fullscreen(w))
-            gtk_window_unfullscreen(w);
-        else
-            gtk_window_fullscreen(w);
-        return TRUE;
-    });
+    add(
+        "<Control>q", +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
+            static_cast<application*>(self)->terminate(0);
+        });
+    add(
+        "<Control>w", +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
+            gtk_window_close(static_cast<application*>(self)->m_window);
+            return TRUE;
+        });
+    add(
+        "F11", +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
+            auto* w = static_cast<application*>(self)->m_window;
+            if (gtk_window_is_fullscreen(w))
+                gtk_window_unfullscreen(w);
+            else
+                gtk_window_fullscreen(w);
+            return TRUE;
+        });
     gtk_widget_add_controller(GTK_WIDGET(m_window), controller);
 }
 
 namespace {
 
-WebKitWebView* automation_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
+WebKitWebView* automation_view(WebKitAutomationSession*, gpointer view) {
+    return WEBKIT_WEB_VIEW(view);
+}
 
 }  // namespace
 

@@ -23,7 +23,7 @@ namespace detail {
 
 // The running application: one GTK application, its window `main` and the webview in it.
 class application final : public plugin_host {
-public:
+  public:
     application(app_context context, run_options options, builder::parts parts);
     ~application() override;
 
@@ -42,7 +42,7 @@ public:
     // Ends the process now; used by force-exit paths and the quit accelerator.
     [[noreturn]] void terminate(int status);
 
-private:
+  private:
     void activate();
     result<void> create_window(const window_config& cfg);
     void install_shortcuts();
@@ -73,7 +73,7 @@ private:
     g_ptr<GtkApplication> m_app;
     g_ptr<WebKitWebContext> m_web_context;
     g_ptr<WebKitNetworkSession> m_session;
-    GtkWindow* m_window = nullptr;   // owned by GTK once presented
+    GtkWindow* m_window = nullptr;    // owned by GTK once presented
     WebKitWebView* m_view = nullptr;  // owned by the window
     bool m_page_loaded = false;
     bool m_page_gone = false;

@@ -28,7 +28,8 @@ std::optional<std::vector<std::uint8_t>> asset_provider::get(std::string_view ke
     for (;;) {
         std::uint8_t* next_out = chunk.data();
         std::size_t avail_out = chunk.size();
-        auto rc = BrotliDecoderDecompressStream(state.get(), &avail_in, &next_in, &avail_out, &next_out, nullptr);
+        auto rc =
+            BrotliDecoderDecompressStream(state.get(), &avail_in, &next_in, &avail_out, &next_out, nullptr);
         out.insert(out.end(), chunk.data(), next_out);
         if (rc == BROTLI_DECODER_RESULT_SUCCESS) return out;
         if (rc == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) continue;
@@ -57,14 +58,14 @@ std::string_view mime_type_for(std::string_view path) {
     std::string ext(path.substr(dot + 1));
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     static constexpr std::pair<std::string_view, std::string_view> types[] = {
-        {"html", "text/html"},        {"htm", "text/html"},         {"js", "text/javascript"},
-        {"mjs", "text/javascript"},   {"css", "text/css"},          {"json", "application/json"},
-        {"png", "image/png"},         {"ico", "image/x-icon"},      {"svg", "image/svg+xml"},
-        {"jpg", "image/jpeg"},        {"jpeg", "image/jpeg"},       {"gif", "image/gif"},
-        {"webp", "image/webp"},       {"woff", "font/woff"},        {"woff2", "font/woff2"},
-        {"ttf", "font/ttf"},          {"otf", "font/otf"},          {"txt", "text/plain"},
-        {"wasm", "application/wasm"}, {"mp3", "audio/mpeg"},        {"wav", "audio/wav"},
-        {"flac", "audio/flac"},       {"ogg", "audio/ogg"},         {"aac", "audio/aac"},
+        {"html", "text/html"},        {"htm", "text/html"},          {"js", "text/javascript"},
+        {"mjs", "text/javascript"},   {"css", "text/css"},           {"json", "application/json"},
+        {"png", "image/png"},         {"ico", "image/x-icon"},       {"svg", "image/svg+xml"},
+        {"jpg", "image/jpeg"},        {"jpeg", "image/jpeg"},        {"gif", "image/gif"},
+        {"webp", "image/webp"},       {"woff", "font/woff"},         {"woff2", "font/woff2"},
+        {"ttf", "font/ttf"},          {"otf", "font/otf"},           {"txt", "text/plain"},
+        {"wasm", "application/wasm"}, {"mp3", "audio/mpeg"},         {"wav", "audio/wav"},
+        {"flac", "audio/flac"},       {"ogg", "audio/ogg"},          {"aac", "audio/aac"},
         {"m4a", "audio/mp4"},         {"halvix", "application/zip"}, {"zip", "application/zip"},
     };
     for (auto& [e, type] : types)

@@ -82,8 +82,8 @@ std::string replace_all(std::string text, const std::string& what, const std::st
 
 }  // namespace
 
-std::string bridge_script(const std::string& global_name, const std::string& ipc_base, const std::string& token,
-                          const std::vector<std::string>& start_scripts) {
+std::string bridge_script(const std::string& global_name, const std::string& ipc_base,
+                          const std::string& token, const std::vector<std::string>& start_scripts) {
     std::string script = k_bridge;
     script = replace_all(script, "%GLOBAL%", nlohmann::json(global_name).dump());
     script = replace_all(script, "%BASE%", nlohmann::json(ipc_base).dump());
@@ -91,9 +91,10 @@ std::string bridge_script(const std::string& global_name, const std::string& ipc
     for (const auto& s : start_scripts) {
         if (s.empty()) continue;
         // Start scripts run once the document is interactive.
-        script += "\n(() => { const run = () => {\n" + s +
-                  "\n}; if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', run, "
-                  "{ once: true }); else run(); })();\n";
+        script +=
+            "\n(() => { const run = () => {\n" + s +
+            "\n}; if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', run, "
+            "{ once: true }); else run(); })();\n";
     }
     return script;
 }

@@ -8,7 +8,7 @@ namespace shell::detail {
 
 template <class T>
 class g_ptr {
-public:
+  public:
     g_ptr() = default;
     // Takes over a reference the caller owns.
     explicit g_ptr(T* owned) : m_ptr(owned) {}
@@ -31,7 +31,7 @@ public:
     T* release() { return std::exchange(m_ptr, nullptr); }
     explicit operator bool() const { return m_ptr != nullptr; }
 
-private:
+  private:
     T* m_ptr = nullptr;
 };
 

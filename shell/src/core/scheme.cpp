@@ -33,21 +33,23 @@ void respond(WebKitURISchemeRequest* request, unsigned status, std::string_view 
 
 GBytes* bytes_of(std::vector<std::uint8_t>&& data) {
     auto* owned = new std::vector<std::uint8_t>(std::move(data));
-    return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                      [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
+    return g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
+        owned);
 }
 
 GBytes* bytes_of(std::string&& text) {
     auto* owned = new std::string(std::move(text));
-    return g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
-                                      owned);
+    return g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
 }
 
 void finish_call(WebKitURISchemeRequest* request, invoke_response response) {
     using kind = invoke_response::kind;
     switch (response.type) {
         case kind::json:
-            respond(request, 200, "application/json", bytes_of(std::move(response.text)), {{"X-Shell-Reply", "json"}});
+            respond(request, 200, "application/json", bytes_of(std::move(response.text)),
+                    {{"X-Shell-Reply", "json"}});
             break;
         case kind::binary:
             respond(request, 200, "application/octet-stream", bytes_of(std::move(response.data)),
@@ -81,7 +83,8 @@ std::string query_value(const std::string& query, std::string_view key) {
         auto amp = q.find('&');
         auto part = q.substr(0, amp);
         auto eq = part.find('=');
-        if (part.substr(0, eq) == key) return std::string(eq == std::string_view::npos ? "" : part.substr(eq + 1));
+        if (part.substr(0, eq) == key)
+            return std::string(eq == std::string_view::npos ? "" : part.substr(eq + 1));
         if (amp == std::string_view::npos) break;
         q.remove_prefix(amp + 1);
     }
@@ -123,16 +126,18 @@ bool application::from_app_page(WebKitURISchemeRequest* request) const {
     return current && std::string_view(current).rfind(m_origin + "/", 0) == 0;
 }
 
-void application::serve_ipc(WebKitURISchemeRequest* request, const std::string& rest, const std::string& query) {
+void application::serve_ipc(WebKitURISchemeRequest* request, const std::string& rest,
+                            const std::string& query) {
     // Only the app's own top frame knows the token; anything else is refused before a command runs.
     auto slash = rest.find('/');
     const char* method = webkit_uri_scheme_request_get_http_method(request);
-    if (slash == std::string::npos || rest.substr(0, slash) != m_token || !from_app_page(request) || !method ||
-        std::strcmp(method, "POST") != 0) {
+    if (slash == std::string::npos || rest.substr(0, slash) != m_token || !from_app_page(request) ||
+        !method || std::strcmp(method, "POST") != 0) {
         respond(request, 403, "text/plain", g_bytes_new_static("", 0));
         return;
     }
-    std::unique_ptr<char, g_free_deleter> name(g_uri_unescape_string(rest.substr(slash + 1).c_str(), nullptr));
+    std::unique_ptr<char, g_free_deleter> name(
+        g_uri_unescape_string(rest.substr(slash + 1).c_str(), nullptr));
     invoke_call call;
     call.name = name ? name.get() : "";
     call.window_label = "main";
@@ -145,8 +150,8 @@ void application::serve_ipc(WebKitURISchemeRequest* request, const std::string& 
         auto n = query_value(query, "n");
         std::sscanf(n.c_str(), "%zu", &json_length);
         if (json_length > call.body.size()) json_length = call.body.size();
-        auto parsed = nlohmann::json::parse(call.body.begin(), call.body.begin() + static_cast<long>(json_length),
-                                            nullptr, false);
+        auto parsed = nlohmann::json::parse(
+            call.body.begin(), call.body.begin() + static_cast<long>(json_length), nullptr, false);
         if (parsed.is_discarded()) {
             finish_call(request, invoke_response::error("the call's arguments are not valid JSON"));
             return;
@@ -178,7 +183,8 @@ void application::route(invoke_call call, reply_fn reply) {
             invoke_response response;
             try {
                 auto answer = m_parts.commands(m_handle, call);
-                response = answer ? std::move(*answer) : invoke_response::error("Command " + call.name + " not found");
+                response = answer ? std::move(*answer)
+                                  : invoke_response::error("Command " + call.name + " not found");
             } catch (const std::exception& e) {
                 response = invoke_response::error(e.what());
             } catch (...) {
@@ -218,7 +224,8 @@ void application::route(invoke_call call, reply_fn reply) {
     try {
         it->second->invoke(command, std::move(call), once);
     } catch (const std::exception& e) {
-        once(invoke_response::error(std::string("plugin:") + module + "|" + command + " failed: " + e.what()));
+        once(
+            invoke_response::error(std::string("plugin:") + module + "|" + command + " failed: " + e.what()));
     }
 }
 

@@ -10,7 +10,7 @@ namespace shell::detail {
 
 // One thread that runs jobs one at a time, in the order they were posted.
 class serial_worker {
-public:
+  public:
     explicit serial_worker(std::string name);
     ~serial_worker();
     serial_worker(const serial_worker&) = delete;
@@ -18,7 +18,7 @@ public:
 
     void post(std::function<void()> job);
 
-private:
+  private:
     void loop();
 
     std::string m_name;

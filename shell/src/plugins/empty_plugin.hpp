@@ -7,7 +7,7 @@ namespace shell::plugins {
 
 // A plugin that knows no command yet: every call is refused with a clear text.
 class empty_plugin : public plugin {
-public:
+  public:
     explicit empty_plugin(std::string name) : m_name(std::move(name)) {}
     std::string_view name() const override { return m_name; }
     void invoke(std::string_view command, invoke_call, reply_fn reply) override {
@@ -15,7 +15,7 @@ public:
                                      " is not supported on this platform"));
     }
 
-private:
+  private:
     std::string m_name;
 };
 

@@ -1,4 +1,6 @@
 // The packer and the asset provider: what goes in comes back byte for byte.
+#include "shell/assets.hpp"
+
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
@@ -8,7 +10,6 @@
 
 #include "config/context.hpp"
 #include "packer.hpp"
-#include "shell/assets.hpp"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +36,7 @@ shell::asset_table table_of(const std::vector<packer::packed_file>& files) {
 }
 
 class temp_dir {
-public:
+  public:
     temp_dir() {
         m_path = fs::temp_directory_path() / ("assets-test-" + std::to_string(std::random_device{}()));
         fs::create_directories(m_path);
@@ -46,7 +47,7 @@ public:
     }
     const fs::path& path() const { return m_path; }
 
-private:
+  private:
     fs::path m_path;
 };
 
@@ -106,7 +107,8 @@ TEST(asset_provider, the_program_embeds_every_file_of_dist_unchanged) {
         EXPECT_EQ(*got, read_all(e.path())) << key;
         if (e.path().extension() == ".js") {
             auto hashes = provider.script_hashes("/index.html");
-            EXPECT_NE(std::find(hashes.begin(), hashes.end(), packer::script_hash(*got)), hashes.end()) << key;
+            EXPECT_NE(std::find(hashes.begin(), hashes.end(), packer::script_hash(*got)), hashes.end())
+                << key;
         }
         ++count;
     }
@@ -118,9 +120,14 @@ TEST(asset_key_for_path, maps_request_paths_to_keys) {
         const char* path;
         const char* key;
     } rows[] = {
-        {"", "/index.html"},         {"/", "/index.html"},          {"index.html", "/index.html"},
-        {"/index.html", "/index.html"}, {"/logo.png?v=2", "/logo.png"}, {"/favicon.ico?v=2#x", "/favicon.ico"},
-        {"/a/b.js#frag", "/a/b.js"}, {"/?q", "/index.html"},
+        {"", "/index.html"},
+        {"/", "/index.html"},
+        {"index.html", "/index.html"},
+        {"/index.html", "/index.html"},
+        {"/logo.png?v=2", "/logo.png"},
+        {"/favicon.ico?v=2#x", "/favicon.ico"},
+        {"/a/b.js#frag", "/a/b.js"},
+        {"/?q", "/index.html"},
     };
     for (const auto& r : rows) EXPECT_EQ(shell::asset_key_for_path(r.path), r.key) << r.path;
 }
@@ -130,9 +137,14 @@ TEST(mime_type_for, follows_the_extension_case_ignored) {
         const char* path;
         const char* type;
     } rows[] = {
-        {"/index.html", "text/html"}, {"/a.JS", "text/javascript"},   {"/s.css", "text/css"},
-        {"/i.png", "image/png"},       {"/f.ico", "image/x-icon"},     {"/font.woff2", "font/woff2"},
-        {"/x.halvix", "application/zip"}, {"/noext", "application/octet-stream"},
+        {"/index.html", "text/html"},
+        {"/a.JS", "text/javascript"},
+        {"/s.css", "text/css"},
+        {"/i.png", "image/png"},
+        {"/f.ico", "image/x-icon"},
+        {"/font.woff2", "font/woff2"},
+        {"/x.halvix", "application/zip"},
+        {"/noext", "application/octet-stream"},
         {"/dir.v2/file", "application/octet-stream"},
     };
     for (const auto& r : rows) EXPECT_EQ(shell::mime_type_for(r.path), r.type) << r.path;

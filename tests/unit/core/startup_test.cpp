@@ -9,7 +9,9 @@
 
 namespace {
 
-int refuse_thread(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return EAGAIN; }
+int refuse_thread(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) {
+    return EAGAIN;
+}
 
 // Reports the stack size it was asked for, then creates the thread as usual.
 int report_stack(pthread_t* t, const pthread_attr_t* attr, void* (*fn)(void*), void* arg) {
@@ -27,7 +29,7 @@ void without_display() {
 }  // namespace
 
 class startup_death : public testing::Test {
-protected:
+  protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
@@ -41,8 +43,9 @@ TEST_F(startup_death, tls_provider_already_installed) {
 TEST_F(startup_death, context_thread_cannot_be_created) {
     halvix::startup_hooks hooks;
     hooks.create_thread = refuse_thread;
-    EXPECT_EXIT(halvix::run({"halvix"}, hooks), testing::ExitedWithCode(101),
-                "^unable to create thread with 8MiB stack: Resource temporarily unavailable \\(os error 11\\)\n$");
+    EXPECT_EXIT(
+        halvix::run({"halvix"}, hooks), testing::ExitedWithCode(101),
+        "^unable to create thread with 8MiB stack: Resource temporarily unavailable \\(os error 11\\)\n$");
 }
 
 TEST_F(startup_death, context_builder_fails_on_its_thread) {
