@@ -137,6 +137,39 @@ describe('offline rendering', () => {
     near(at(fast, 0.499), 0, 0.01, 'silent where the sound ends');
   });
 
+  test('a fade-in longer than the sound still reaches an audible level before the fade-out', async () => {
+    // Rise and fall meet where their lines cross; the fade-in covers file seconds, as the region does.
+    const cases = [
+      {
+        name: 'a 1 s sound with Fade In 2 / Fade Out 0.3',
+        render: { bufferSeconds: 1, settings: { volume: 0.85, attack: 0, fadeIn: 2, fadeOut: 0.3 } },
+        peak: 0.85 / 2.3,
+        peakAt: 2 / 2.3,
+        halfUpAt: 1 / 2.3,
+      },
+      {
+        name: 'a 2 s region at pitch 2 with 1.2 / 0.5',
+        render: {
+          bufferSeconds: 3,
+          settings: { volume: 0.85, attack: 0, pitch: 2, fadeIn: 1.2, fadeOut: 0.5, endOffset: 2 },
+        },
+        peak: 0.85,
+        peakAt: 0.6,
+        halfUpAt: 0.3,
+      },
+    ];
+    for (const c of cases) {
+      const [left] = await render(c.render);
+      let peak = 0;
+      let peakIndex = 0;
+      left.forEach((v, i) => v > peak && ((peak = v), (peakIndex = i)));
+      near(peak, c.peak, 0.005, `${c.name}: the level it reaches`);
+      near(peakIndex / SR, c.peakAt, 0.002, `${c.name}: when it gets there`);
+      near(at(left, c.halfUpAt), c.peak / 2, 0.005, `${c.name}: half way up`);
+      near(lastNonZero(left) / SR, 1, 0.001, `${c.name}: falls to 0 where the sound ends`);
+    }
+  });
+
   test('a fade-out longer than the region falls straight from the end of the rise', async () => {
     const [left] = await render({
       settings: { volume: 1, attack: 0, fadeOut: 2 },
@@ -241,6 +274,96 @@ describe('offline rendering', () => {
     const peak = left.reduce((m, v) => Math.max(m, Math.abs(v)), 0);
     near(peak, 1, 1e-3, 'peak');
     near(lastNonZero(left) / SR, 0.5, 0.001, 'pitch held at 2');
+  });
+});
+
+/**
+ * Renders 0.6 s offline with a constant 1 fed into `feed` ("music" or "sfx"); the script `before` runs at
+ * the start and `change` at 0.3 s, each given `engine` and `quiet` (starts a voice of silence, which ducks
+ * the music without adding to what is heard). Answers the left output channel.
+ */
+function renderBusChange({ feed, before = '', change }) {
+  return chrome.page
+    .evaluate(
+      async ({ feed, before, change, SR }) => {
+        const { SoundEngine } = globalThis.audioLab;
+        const ctx = new OfflineAudioContext(2, Math.round(SR * 0.6), SR);
+        const engine = new SoundEngine({ context: () => ctx });
+        engine.init();
+        const one = new ConstantSourceNode(ctx, { offset: 1 });
+        one.connect(feed === 'music' ? engine.getMusicGainNode() : engine.dryGain);
+        one.start();
+        const silence = ctx.createBuffer(2, SR * 2, SR);
+        const quiet = () => engine.playSfx(silence, { volume: 1, attack: 0 }, 'one_shot', '0-1');
+        new Function('engine', 'quiet', before)(engine, quiet);
+        ctx.suspend(0.3).then(() => {
+          new Function('engine', 'quiet', change)(engine, quiet);
+          ctx.resume();
+        });
+        return Array.from((await ctx.startRendering()).getChannelData(0));
+      },
+      { feed, before, change, SR },
+    )
+    .then((samples) => Float32Array.from(samples));
+}
+
+describe('bus changes rendered offline', () => {
+  test('every bus change ramps: no step between two samples larger than a 2 ms ramp takes', async () => {
+    const cases = [
+      { name: 'muting the music', feed: 'music', change: 'engine.setMusicVolume(0)', from: 1, to: 0 },
+      {
+        name: 'unmuting the music',
+        feed: 'music',
+        before: 'engine.setMusicVolume(0)',
+        change: 'engine.setMusicVolume(0.85)',
+        from: 0,
+        to: 0.85,
+      },
+      { name: 'the master knob', feed: 'music', change: 'engine.setMasterVolume(0.2)', from: 1, to: 0.2 },
+      { name: 'muting the effects', feed: 'sfx', change: 'engine.setSfxBusVolume(0)', from: 1, to: 0 },
+      {
+        name: 'stopping every effect during a duck',
+        feed: 'music',
+        before: 'quiet()',
+        change: 'engine.stopAllSfx()',
+        from: 0.3,
+        to: 1,
+      },
+      {
+        name: 'a duck with no attack time',
+        feed: 'music',
+        before: 'engine.duckAttack = 0',
+        change: 'quiet()',
+        from: 1,
+        to: 0.3,
+      },
+    ];
+    for (const c of cases) {
+      const out = await renderBusChange(c);
+      near(at(out, 0.29), c.from, 1e-3, `${c.name}: level before`);
+      near(at(out, 0.55), c.to, 1e-3, `${c.name}: level after`);
+      const allowed = Math.abs(c.to - c.from) / (0.002 * SR);
+      let step = 0;
+      for (let i = Math.round(0.25 * SR); i < out.length; i++)
+        step = Math.max(step, Math.abs(out[i] - out[i - 1]));
+      assert.ok(step <= allowed, `${c.name}: a step of ${step} between two samples (at most ${allowed})`);
+    }
+  });
+
+  test('a music volume change while effects sound becomes the resting level, still ducked', async () => {
+    const out = await renderBusChange({
+      feed: 'music',
+      before: 'engine.setMusicVolume(0.5); engine.duckAmount = 0.3; quiet()',
+      change: 'engine.setMusicVolume(0.8)',
+    });
+    near(at(out, 0.29), 0.15, 1e-3, 'ducked under the old volume');
+    near(at(out, 0.4), 0.24, 1e-3, 'ducked under the new volume');
+    const back = await renderBusChange({
+      feed: 'music',
+      before: 'engine.setMusicVolume(0.5); quiet(); engine.setMusicVolume(0.8)',
+      change: 'engine.stopAllSfx()',
+    });
+    near(at(back, 0.4), 0.8, 1e-3, 'the duck ends at the new volume');
   });
 });
 

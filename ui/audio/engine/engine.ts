@@ -1,7 +1,7 @@
 // The mixer and sound-effect player: buses, voices, their levels, and the ducking of music under effects.
 import { getAudioContext } from '../synth';
 import { createFallbackElement, FallbackVoice } from './fallback';
-import { buildBusGraph, holdNow, type BusGraph } from './graph';
+import { buildBusGraph, holdNow, rampFromNow, type BusGraph } from './graph';
 import { voiceSettings, voiceTiming, type PadSettings } from './settings';
 
 export interface SfxPlayState {
@@ -102,9 +102,9 @@ export class SoundEngine {
 
     const envelope = ctx.createGain();
     envelope.gain.setValueAtTime(0, now);
-    envelope.gain.linearRampToValueAtTime(s.volume, now + t.rise);
+    envelope.gain.linearRampToValueAtTime(s.volume * t.top, now + t.rise);
     if (t.fadeOutFrom !== undefined) {
-      if (t.fadeOutFrom > t.rise) envelope.gain.setValueAtTime(s.volume, now + t.fadeOutFrom);
+      if (t.fadeOutFrom > t.rise) envelope.gain.setValueAtTime(s.volume * t.top, now + t.fadeOutFrom);
       envelope.gain.linearRampToValueAtTime(0, now + t.heard);
     }
 
@@ -215,11 +215,7 @@ export class SoundEngine {
     this.duckRecoveryScheduled = false;
     clearTimeout(this.duckTimer);
     this.duckTimer = undefined;
-    if (this.musicGain) {
-      const now = this.context().currentTime;
-      this.musicGain.gain.cancelScheduledValues(now);
-      this.musicGain.gain.setValueAtTime(this.musicRestLevel, now);
-    }
+    if (this.musicGain) rampFromNow(this.musicGain.gain, this.musicRestLevel, this.context().currentTime);
   }
 
   getSfxLevels(): Record<number, SfxLevel> {
@@ -251,9 +247,10 @@ export class SoundEngine {
     this.setBus(this.masterGain!, value);
   }
 
+  /** The new resting level of the music; while effects sound the duck stays applied over it. */
   setMusicVolume(value: number): void {
     this.init();
-    const v = this.setBus(this.musicGain!, value);
+    const v = this.setBus(this.musicGain!, value, this.duckActive ? this.duckFactor() : 1);
     if (v !== undefined) this.musicRestLevel = v;
   }
 
@@ -276,14 +273,17 @@ export class SoundEngine {
     return this.musicAnalyser;
   }
 
-  // Bus volumes come from 0-1 controls; anything else is held in range, a non-number ignored.
-  private setBus(bus: GainNode, value: number): number | undefined {
+  // Bus volumes come from 0-1 controls; anything else is held in range, a non-number ignored. The bus
+  // goes to the volume times `factor` (the duck), ramped so that a knob or a mute never clicks.
+  private setBus(bus: GainNode, value: number, factor = 1): number | undefined {
     const v = clampUnit(value);
     if (v === undefined) return undefined;
-    const now = this.context().currentTime;
-    bus.gain.cancelScheduledValues(now);
-    bus.gain.setValueAtTime(v, now);
+    rampFromNow(bus.gain, v * factor, this.context().currentTime);
     return v;
+  }
+
+  private duckFactor(): number {
+    return Math.min(1, Math.max(0, finiteOr(this.duckAmount, 0.3)));
   }
 
   private stopVoice(id: number, now: number, fade: number): void {
@@ -322,12 +322,9 @@ export class SoundEngine {
   private triggerDuck(): void {
     if (this.duckActive || !this.musicGain) return;
     this.duckActive = true;
-    const ctx = this.context();
-    const now = ctx.currentTime;
-    const param = this.musicGain.gain;
-    holdNow(param, now);
-    const target = this.musicRestLevel * Math.min(1, Math.max(0, finiteOr(this.duckAmount, 0.3)));
-    param.linearRampToValueAtTime(target, now + Math.max(0, finiteOr(this.duckAttack, 0.05)));
+    const now = this.context().currentTime;
+    const attack = Math.max(0, finiteOr(this.duckAttack, 0.05));
+    rampFromNow(this.musicGain.gain, this.musicRestLevel * this.duckFactor(), now, attack);
   }
 
   private scheduleDuckRelease(): void {
@@ -345,8 +342,7 @@ export class SoundEngine {
     if (!this.musicGain) return;
     this.duckActive = false;
     const now = this.context().currentTime;
-    const param = this.musicGain.gain;
-    holdNow(param, now);
-    param.linearRampToValueAtTime(this.musicRestLevel, now + Math.max(0, finiteOr(this.duckRelease, 0.4)));
+    const release = Math.max(0, finiteOr(this.duckRelease, 0.4));
+    rampFromNow(this.musicGain.gain, this.musicRestLevel, now, release);
   }
 }

@@ -97,3 +97,12 @@ export function holdNow(param: AudioParam, now: number): void {
   param.cancelScheduledValues(now);
   param.setValueAtTime(value, now);
 }
+
+/** The shortest a bus level may take to change: a step in a sounding signal is heard as a click. */
+export const BUS_RAMP_SECONDS = 0.01;
+
+/** Moves a level from wherever it is now to `target` in a straight line over `seconds` (at least a bus ramp). */
+export function rampFromNow(param: AudioParam, target: number, now: number, seconds = 0): void {
+  holdNow(param, now);
+  param.linearRampToValueAtTime(target, now + Math.max(BUS_RAMP_SECONDS, seconds));
+}

@@ -98,6 +98,35 @@ describe('voiceTiming', () => {
       expected: { rise: 0.2, fadeOutFrom: 0.2 },
     },
     {
+      name: 'the fade-in covers file seconds, so double rate rises in half the time',
+      given: s({ pitch: 2, fadeIn: 1.2, fadeOut: 0.5 }),
+      duration: 2,
+      loop: false,
+      expected: { heard: 1, rise: 0.6, top: 1, fadeOutFrom: 0.6 },
+    },
+    {
+      // Rise line 0.85 t / 2 and fall line 0.85 (1 - t) / 0.3 cross at t = 2 / 2.3.
+      name: 'a fade-in longer than the sound meets the fade-out where the two lines cross',
+      given: s({ fadeIn: 2, fadeOut: 0.3 }),
+      duration: 1,
+      loop: false,
+      expected: { heard: 1, rise: 2 / 2.3, top: 1 / 2.3, fadeOutFrom: 2 / 2.3 },
+    },
+    {
+      name: 'so does an attack longer than the sound',
+      given: s({ attack: 3, fadeOut: 1 }),
+      duration: 1,
+      loop: false,
+      expected: { rise: 0.75, top: 0.25, fadeOutFrom: 0.75 },
+    },
+    {
+      name: 'without a fade-out a long fade-in is cut where the sound ends',
+      given: s({ fadeIn: 2 }),
+      duration: 1,
+      loop: false,
+      expected: { rise: 2, top: 1, fadeOutFrom: undefined },
+    },
+    {
       name: 'loops get no fade-out',
       given: s({ fadeOut: 0.5 }),
       duration: 1,
@@ -105,6 +134,10 @@ describe('voiceTiming', () => {
       expected: { fadeOutFrom: undefined },
     },
   ])('$name', ({ given, duration, loop, expected }) => {
-    expect(voiceTiming(duration, given, loop)).toMatchObject(expected);
+    const timing = voiceTiming(duration, given, loop);
+    for (const [key, value] of Object.entries(expected)) {
+      if (typeof value === 'number') expect(timing[key as keyof typeof timing], key).toBeCloseTo(value, 9);
+      else expect(timing[key as keyof typeof timing], key).toBe(value);
+    }
   });
 });

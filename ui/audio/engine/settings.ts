@@ -80,9 +80,11 @@ export interface VoiceTiming {
   length: number;
   /** How long one pass of the region really sounds: length / pitch, context seconds. */
   heard: number;
-  /** Seconds until the envelope reaches the voice's volume. */
+  /** Seconds until the envelope reaches its top. */
   rise: number;
-  /** Seconds from the start at which the fade-out leaves full volume; undefined when there is none. */
+  /** The envelope's top as a share of the voice's volume: 1 unless the sound ends before the rise can. */
+  top: number;
+  /** Seconds from the start at which the fade-out leaves the top; undefined when there is none. */
   fadeOutFrom: number | undefined;
 }
 
@@ -91,8 +93,21 @@ export function voiceTiming(bufferDuration: number, s: VoiceSettings, loop: bool
   let length = bufferDuration - start;
   if (s.endOffset !== undefined && s.endOffset > start) length = Math.min(length, s.endOffset - start);
   const heard = length / s.pitch;
-  const rise = Math.max(0.001, s.attack, s.fadeIn);
+  // The fade-in covers a stretch of the file, like the region, so a faster rate passes it sooner.
+  const fullRise = Math.max(0.001, s.attack, s.fadeIn / s.pitch);
+  let rise = fullRise;
+  let top = 1;
   let fadeOutFrom: number | undefined;
-  if (s.fadeOut > 0 && !loop) fadeOutFrom = Math.max(rise, heard - s.fadeOut);
-  return { start, length, heard, rise, fadeOutFrom };
+  if (s.fadeOut > 0 && !loop) {
+    if (rise < heard) {
+      fadeOutFrom = Math.max(rise, heard - s.fadeOut);
+    } else {
+      // The sound ends before the rise would: rise and fall meet where their lines cross, or the voice
+      // would fall to 0 before it ever rose and play in silence.
+      top = heard / (fullRise + s.fadeOut);
+      rise = fullRise * top;
+      fadeOutFrom = rise;
+    }
+  }
+  return { start, length, heard, rise, top, fadeOutFrom };
 }
