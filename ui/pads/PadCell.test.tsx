@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { usePadFaults } from '../store/padFaults';
 import { createPad, type Pad, type PadMode } from '../store/pads';
 import { useShortcuts } from '../store/shortcuts';
 import { useKeyLearn } from './keyLearn';
@@ -59,6 +60,29 @@ describe('PadCell', () => {
     expect(text).toContain('05');
     expect(text).toContain('Horn');
     for (const word of ['Kill', 'Hold', 'Loop', 'Drop']) expect(text.includes(word)).toBe(word === badge);
+  });
+
+  it('a pad whose audio could not play says so, until it holds other audio or sounds', () => {
+    const pad = loaded('kill');
+    const horn = {
+      ...pad,
+      source: { ...pad.source, dataUrl: 'asset://localhost/%2Fgone.wav' } as Pad['source'],
+    };
+    act(() => usePadFaults.getState().report('0-4', 'asset://localhost/%2Fgone.wav', 'the file is missing'));
+    const { el } = cell(horn);
+    const fault = el.querySelector('[data-part="pad-fault"]');
+    expect(fault?.textContent).toBe('Cannot play');
+    expect(fault?.getAttribute('title')).toBe('Cannot play: the file is missing');
+    expect(el.textContent).not.toContain('Kill');
+    cleanup();
+    const other = {
+      ...horn,
+      source: { ...horn.source, dataUrl: 'asset://localhost/%2Fnew.wav' } as Pad['source'],
+    };
+    expect(cell(other).el.querySelector('[data-part="pad-fault"]')).toBeNull();
+    cleanup();
+    expect(cell(horn, { sounding: true }).el.querySelector('[data-part="pad-fault"]')).toBeNull();
+    act(() => usePadFaults.getState().clear('0-4'));
   });
 
   it('an empty pad has no label line, and its menu no Clear Pad', () => {

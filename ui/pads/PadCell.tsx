@@ -3,6 +3,7 @@ import { Dropdown, MenuItem, MenuSeparator } from '../components/Dropdown';
 import { Icons } from '../components/Icons';
 import { Marquee } from '../components/Marquee';
 import { classNames, isAudioFile } from '../components/utils';
+import { padFault, usePadFaults } from '../store/padFaults';
 import type { PadMode, PadSettings, PadSource } from '../store/pads';
 import { usePadPeaks } from './padPeaks';
 import { PadWaveform } from './PadWaveform';
@@ -62,8 +63,11 @@ export function PadCell(props: PadCellProps) {
   const { position, bankIndex, padId, color, label, source, mode, settings, selected, sounding } = props;
   const loaded = source.kind === 'user';
   const data = usePadPeaks(source, !loaded);
-  const { level, progress } = useVoiceLevel(voiceKey(bankIndex, padId), sounding);
-  const badge = loaded ? MODE_BADGES[mode] : undefined;
+  const key = voiceKey(bankIndex, padId);
+  const { level, progress } = useVoiceLevel(key, sounding);
+  const fault = usePadFaults((s) => padFault(s.faults, key, loaded ? source.dataUrl : undefined));
+  const cannotPlay = fault !== undefined && !sounding;
+  const badge = loaded && !cannotPlay ? MODE_BADGES[mode] : undefined;
 
   const look = sounding
     ? 'pad-surface-active'
@@ -130,6 +134,15 @@ export function PadCell(props: PadCellProps) {
           )}
         >
           {badge.text}
+        </span>
+      )}
+      {cannotPlay && (
+        <span
+          className="absolute top-2 right-2 z-10 rounded border border-danger/50 bg-danger/15 px-1.5 py-0.5 text-[9px] font-bold uppercase text-danger"
+          title={`Cannot play: ${fault.reason}`}
+          data-part="pad-fault"
+        >
+          Cannot play
         </span>
       )}
       {sounding && <span className="absolute top-2.5 right-2.5 z-20 h-2 w-2 rounded-full bg-success" />}

@@ -16,6 +16,7 @@ import { loadAudioBuffer } from '../audio/synth';
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
 import { isAudioFile } from '../components/utils';
+import { usePadFaults } from '../store/padFaults';
 import { padLabel, usePads } from '../store/pads';
 import { askClearBank, askDeleteBank } from './bankDialogs';
 import { bankCaption, loadedCount } from './bankTabs';
@@ -46,6 +47,7 @@ export function PadsView() {
         loadBuffer: loadAudioBuffer,
         stopDeck: () => musicPlayer.stop(),
         pads: () => usePads.getState(),
+        faults: usePadFaults.getState(),
       }),
     [],
   );

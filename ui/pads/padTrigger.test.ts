@@ -22,8 +22,12 @@ function setup(modes: Partial<Record<number, PadMode>>, decode?: () => Promise<A
     stopSfxByPadId: vi.fn((key: string) => sounding.delete(key)),
     stopAllSfx: vi.fn(() => sounding.clear()),
     playSfx: vi.fn((_b: AudioBuffer, _s: unknown, _m: string, key: string) => void sounding.add(key)),
-    playDataUrl: vi.fn((_u: string, _s: unknown, _m: string, key: string) => void sounding.add(key)),
+    playDataUrl: vi.fn(
+      (_u: string, _s: unknown, _m: string, key: string, _failed?: (reason: string) => void) =>
+        void sounding.add(key),
+    ),
   };
+  const faults = new Map<string, string>();
   const state = { banks, activeBank: 0, selectPad: vi.fn() };
   const stopDeck = vi.fn();
   const buffer = {} as AudioBuffer;
@@ -32,8 +36,12 @@ function setup(modes: Partial<Record<number, PadMode>>, decode?: () => Promise<A
     stopDeck,
     loadBuffer: decode ?? (() => Promise.resolve(buffer)),
     pads: () => state,
+    faults: {
+      report: (key, url, reason) => void faults.set(key, `${url}: ${reason}`),
+      clear: (key) => void faults.delete(key),
+    },
   });
-  return { trigger, engine, state, stopDeck, sounding, banks, buffer };
+  return { trigger, engine, state, stopDeck, sounding, banks, buffer, faults };
 }
 
 describe('pointer triggering', () => {
@@ -115,7 +123,24 @@ describe('pointer triggering', () => {
     });
     await expect(t.trigger.trigger(0)).resolves.toBeUndefined();
     await t.trigger.trigger(0);
-    expect(t.engine.playDataUrl).toHaveBeenLastCalledWith('u0', expect.anything(), 'one_shot', '0-0');
+    expect(t.engine.playDataUrl).toHaveBeenLastCalledWith(
+      'u0',
+      expect.anything(),
+      'one_shot',
+      '0-0',
+      expect.any(Function),
+    );
+  });
+
+  it('a pad whose fallback cannot play is reported with its audio and why; the next press clears it', async () => {
+    const t = setup({}, () => Promise.reject(new Error('Failed to decode audio data.')));
+    t.engine.playDataUrl.mockImplementationOnce(
+      (_u, _s, _m, _k, failed) => void failed?.('the file is missing'),
+    );
+    await t.trigger.trigger(3);
+    expect([...t.faults]).toEqual([['0-3', 'u3: the file is missing']]);
+    await t.trigger.trigger(3);
+    expect(t.faults.size).toBe(0);
   });
 
   it('missing audio on a kill pad still stops everything but plays nothing', async () => {

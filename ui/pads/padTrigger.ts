@@ -7,7 +7,13 @@ export interface TriggerEngine {
   stopSfxByPadId: (key: string) => boolean;
   stopAllSfx: () => void;
   playSfx: (buffer: AudioBuffer, settings: Partial<PadSettings>, mode: string, key: string) => void;
-  playDataUrl: (url: string, settings: Partial<PadSettings>, mode: string, key: string) => void;
+  playDataUrl: (
+    url: string,
+    settings: Partial<PadSettings>,
+    mode: string,
+    key: string,
+    onFailed?: (reason: string) => void,
+  ) => void;
 }
 
 export interface TriggerDeps {
@@ -16,6 +22,8 @@ export interface TriggerDeps {
   stopDeck: () => void;
   /** The pads store of the moment. */
   pads: () => { banks: Bank[]; activeBank: number; selectPad: (position: number) => void };
+  /** Told when a pad's audio cannot play at all (a fresh press clears it first), or plays again. */
+  faults?: { report: (key: string, url: string, reason: string) => void; clear: (key: string) => void };
 }
 
 export interface PadTrigger {
@@ -28,7 +36,7 @@ export interface PadTrigger {
 
 const engineMode = (mode: PadMode) => (mode === 'kill' || mode === 'drop' ? 'one_shot' : mode);
 
-export function createPadTrigger({ engine, loadBuffer, stopDeck, pads }: TriggerDeps): PadTrigger {
+export function createPadTrigger({ engine, loadBuffer, stopDeck, pads, faults }: TriggerDeps): PadTrigger {
   const pending = new Set<string>();
 
   async function trigger(position: number): Promise<void> {
@@ -64,11 +72,13 @@ export function createPadTrigger({ engine, loadBuffer, stopDeck, pads }: Trigger
     }
     // Gone from the set: a hold release came meanwhile, or another press of the pad has played it.
     if (!pending.delete(key)) return;
+    faults?.clear(key);
+    const cannotPlay = (reason: string) => faults?.report(key, url, reason);
     try {
       if (buffer) engine.playSfx(buffer, pad.settings, mode, key);
-      else engine.playDataUrl(url, pad.settings, mode, key);
-    } catch {
-      // A press whose audio cannot play at all is dropped without a message.
+      else engine.playDataUrl(url, pad.settings, mode, key, cannotPlay);
+    } catch (error) {
+      cannotPlay(error instanceof Error ? error.message : String(error));
     }
   }
 

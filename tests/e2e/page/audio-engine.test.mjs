@@ -9,7 +9,8 @@ const SR = 48000;
 let chrome;
 
 before(async () => {
-  chrome = await openAudioLab();
+  // Bytes no decoder takes, for the media-element fallback.
+  chrome = await openAudioLab({ 'junk.wav': Buffer.from('RIFF....WAVEnot audio at all'.repeat(40)) });
 });
 after(async () => {
   await closeAll();
@@ -535,6 +536,31 @@ describe('voices on a live context', () => {
     assert.deepEqual(r.early, [{ level: 0, progress: 0.4, padId: '0-6' }]);
     near(r.late[0].progress, 0.5, 1e-9, 'a looping fallback voice wraps every 10 s');
     assert.equal(r.liveSrcAfterStop, null);
+  });
+
+  test('a fallback voice whose audio cannot play ends and says why', async () => {
+    for (const [name, url] of [
+      ['a missing file', 'no-such-file.wav'],
+      ['bytes that are not audio', 'junk.wav'],
+    ]) {
+      const handle = await chrome.page.evaluateHandle((url) => {
+        const { SoundEngine } = globalThis.audioLab;
+        const engine = new SoundEngine({ context: () => new AudioContext() });
+        const seen = { reasons: [], engine };
+        engine.playDataUrl(url, {}, 'one_shot', '0-7', (reason) => seen.reasons.push(reason));
+        seen.sounding = Object.keys(engine.getSfxLevels()).length;
+        return seen;
+      }, url);
+      await chrome.page.waitForFunction((seen) => seen.reasons.length > 0, handle);
+      const r = await handle.evaluate((seen) => ({
+        sounding: seen.sounding,
+        reasons: seen.reasons,
+        left: Object.keys(seen.engine.getSfxLevels()).length,
+      }));
+      assert.equal(r.sounding, 1, `${name}: a voice while it loads`);
+      assert.deepEqual(r.reasons, ['the file is missing or its format is not supported'], name);
+      assert.equal(r.left, 0, `${name}: the voice has ended`);
+    }
   });
 
   test('stopping everything during a duck puts the music back at its volume at once', async () => {

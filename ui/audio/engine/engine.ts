@@ -160,15 +160,26 @@ export class SoundEngine {
     this.triggerDuck();
   }
 
-  playDataUrl(source: string, settings: Partial<PadSettings>, mode = 'one_shot', padKey: string): void {
+  /** Plays through a media element; `onFailed` hears why when the element cannot play, and the voice ends. */
+  playDataUrl(
+    source: string,
+    settings: Partial<PadSettings>,
+    mode = 'one_shot',
+    padKey: string,
+    onFailed?: (reason: string) => void,
+  ): void {
     this.init();
     const ctx = this.context();
     const id = this.nextVoiceId++;
     const loop = mode === 'loop';
     const element = this.createElement(voiceSettings(settings), loop);
-    const voice = new FallbackVoice(element, () => {
-      if (this.fallbackVoices.get(id) !== voice) return;
+    const end = () => {
+      if (this.fallbackVoices.get(id) !== voice) return false;
       this.removeVoice(id);
+      return true;
+    };
+    const voice = new FallbackVoice(element, end, (reason) => {
+      if (end()) onFailed?.(reason);
     });
     // Nothing feeds it: a fallback voice's meter reads 0.
     const analyser = ctx.createAnalyser();

@@ -4,7 +4,7 @@ import { FallbackVoice } from './fallback';
 const SHELL = Symbol.for('shell.bridge');
 
 /** The parts of a media element a fallback voice touches, recording what it was asked. */
-function fakeElement() {
+function fakeElement(refusal?: DOMException) {
   const listeners: Record<string, () => void> = {};
   const attrs = new Map<string, string>();
   return {
@@ -19,9 +19,10 @@ function fakeElement() {
     load() {
       this.calls.push('load');
     },
+    error: null as { code: number; message: string } | null,
     play() {
       this.calls.push('play');
-      return Promise.reject(new DOMException('unsupported', 'NotSupportedError'));
+      return refusal ? Promise.reject(refusal) : Promise.resolve();
     },
     pause() {
       this.calls.push('pause');
@@ -33,9 +34,9 @@ function fakeElement() {
   };
 }
 
-function voice(onEnded = () => undefined) {
-  const el = fakeElement();
-  return { el, voice: new FallbackVoice(el as unknown as HTMLAudioElement, onEnded) };
+function voice(onEnded = () => undefined, refusal?: DOMException, onFailed?: (reason: string) => void) {
+  const el = fakeElement(refusal);
+  return { el, voice: new FallbackVoice(el as unknown as HTMLAudioElement, onEnded, onFailed) };
 }
 
 const flush = () => new Promise((r) => setTimeout(r, 0));
@@ -127,5 +128,55 @@ describe('FallbackVoice addresses', () => {
     expect(el.calls).toEqual(['pause', 'load']);
     expect(el.hasAttribute('src')).toBe(false);
     expect(URL.revokeObjectURL).toHaveBeenCalledWith('blob:made-1');
+  });
+});
+
+describe('FallbackVoice that cannot play', () => {
+  const missing = { code: 4, message: 'MEDIA_ELEMENT_ERROR: Format error' };
+  it.each([
+    {
+      name: 'a missing or unsupported file',
+      refusal: new DOMException('no supported source', 'NotSupportedError'),
+      error: missing,
+      reason: 'the file is missing or its format is not supported',
+    },
+    {
+      name: 'a file that will not decode',
+      refusal: new DOMException('decode', 'NotSupportedError'),
+      error: { code: 3, message: '' },
+      reason: 'the audio could not be decoded',
+    },
+    {
+      name: 'a play the webview refuses',
+      refusal: new DOMException('no gesture', 'NotAllowedError'),
+      error: null,
+      reason: 'the webview does not allow it to play',
+    },
+  ])('$name ends the voice once, saying why', async ({ refusal, error, reason }) => {
+    const ended = vi.fn();
+    const failed = vi.fn();
+    const { el, voice: v } = voice(ended, refusal, failed);
+    el.error = error;
+    v.start('/home/op/gone.wav');
+    // A refused play leaves no media error and fires no error event.
+    if (error) el.fire('error');
+    await flush();
+    expect(failed.mock.calls).toEqual([[reason]]);
+    expect(ended).not.toHaveBeenCalled();
+    // Ended already: a later stop touches nothing.
+    el.calls = [];
+    v.stop();
+    expect(el.calls).toEqual([]);
+  });
+
+  it('an error after a stop is not reported', async () => {
+    const failed = vi.fn();
+    const { el, voice: v } = voice(undefined, undefined, failed);
+    v.start('/home/op/a.wav');
+    v.stop();
+    el.error = missing;
+    el.fire('error');
+    await flush();
+    expect(failed).not.toHaveBeenCalled();
   });
 });

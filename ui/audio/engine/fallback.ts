@@ -4,7 +4,21 @@ import type { VoiceSettings } from './settings';
 
 const UNCHANGED_PREFIXES = ['http', 'blob:', 'asset:'];
 
-/** One media-element voice; `stop` may come before its address is ready, and then it never plays. */
+const MEDIA_ERRORS: Record<number, string> = {
+  2: 'the file could not be read',
+  3: 'the audio could not be decoded',
+  4: 'the file is missing or its format is not supported',
+};
+
+/** Why an element cannot play, in words for the operator. */
+export function mediaErrorText(error: { code?: number; message?: string } | null | undefined): string {
+  return MEDIA_ERRORS[error?.code ?? 0] ?? (error?.message || 'the audio could not be played');
+}
+
+/**
+ * One media-element voice; `stop` may come before its address is ready, and then it never plays. An
+ * element that cannot play ends the voice through `onFailed` with the reason, instead of sounding for ever.
+ */
 export class FallbackVoice {
   private objectUrl: string | undefined;
   private stopped = false;
@@ -12,12 +26,12 @@ export class FallbackVoice {
   constructor(
     readonly element: HTMLAudioElement,
     private readonly onEnded: () => void,
+    private readonly onFailed: (reason: string) => void = onEnded,
   ) {
-    element.addEventListener('ended', () => {
-      if (this.stopped) return;
-      this.stopped = true;
-      this.releaseUrl();
-      this.onEnded();
+    element.addEventListener('ended', () => this.finish(() => this.onEnded()));
+    element.addEventListener('error', () => {
+      const reason = mediaErrorText(element.error);
+      this.finish(() => this.onFailed(reason));
     });
   }
 
@@ -62,9 +76,22 @@ export class FallbackVoice {
     const el = this.element;
     el.src = url;
     el.load();
-    // An element that cannot play stays silent; its voice keeps showing until stopped.
     const played = el.play() as Promise<void> | undefined;
-    played?.catch(() => undefined);
+    played?.catch((error: unknown) => {
+      // A stop interrupts the play with an abort of its own; anything else means it cannot play.
+      const reason =
+        error instanceof DOMException && error.name === 'NotAllowedError'
+          ? 'the webview does not allow it to play'
+          : mediaErrorText(el.error ?? (error as { message?: string }));
+      this.finish(() => this.onFailed(reason));
+    });
+  }
+
+  private finish(report: () => void): void {
+    if (this.stopped) return;
+    this.stopped = true;
+    this.releaseUrl();
+    report();
   }
 
   private releaseUrl(): void {
