@@ -86,3 +86,32 @@ test("the volume strip's Master mute silences a sounding voice, and unmuting bri
   assert.ok(Math.abs(back - 0.3) < 0.03, `heard at 85 % again: RMS ${back}`);
   await app.run(() => globalThis.audioLab.AudioEngine.stopAllSfx());
 });
+
+test('a pad whose fade-in is longer than its sound, with a fade-out, is still heard', async () => {
+  const path = join(app.profile.home, 'short-tone.wav');
+  writeFileSync(path, toneWav(1.5));
+  await app.run(async (p) => {
+    const { AudioEngine, loadAudioBuffer } = globalThis.audioLab;
+    const buffer = await loadAudioBuffer(p);
+    AudioEngine.playSfx(buffer, { volume: 1, attack: 0, fadeIn: 3, fadeOut: 0.5 }, 'one_shot', '0-2');
+  }, path);
+  // Rise and fall meet at 1.5 / 3.5 of full level, about 1.3 s in.
+  await sleep(700);
+  const heard = await listen(recorder, 600);
+  assert.ok(heard > 0.04, `heard: RMS ${heard}`);
+  await app.run(() => globalThis.audioLab.AudioEngine.stopAllSfx());
+});
+
+test('a fallback voice for a file that is not there ends and says why', async () => {
+  const reasons = await app.run(
+    (p) =>
+      new Promise((resolve) => {
+        const { AudioEngine } = globalThis.audioLab;
+        AudioEngine.playDataUrl(p, {}, 'one_shot', '0-3', (reason) => resolve([reason]));
+      }),
+    join(app.profile.home, 'not-there.wav'),
+  );
+  assert.equal(reasons.length, 1);
+  assert.match(reasons[0], /missing|not supported|could not/);
+  assert.deepEqual(await app.run(() => Object.keys(globalThis.audioLab.AudioEngine.getSfxLevels())), []);
+});
