@@ -198,6 +198,20 @@ describe('what a stranger puts in pads is brought in range', () => {
     expect(imported.banks![0]).toHaveLength(2);
   });
 
+  it('makes repeated pad ids unique within each bank, in pads and banks alike', async () => {
+    const twins = [
+      userPad(3, ''),
+      userPad(3, ''),
+      { ...userPad(7, ''), id: 0 },
+      { ...userPad(2, ''), id: 0 },
+    ];
+    const { ok } = await importQuietly(await sceneJson(sceneOf([twins, twins])));
+    expect(ok).toBe(true);
+    const imported = useScenes.getState().scenes[1];
+    for (const list of [imported.pads, ...imported.banks!])
+      expect(list.map((p) => p.id)).toEqual([3, 1, 0, 2]);
+  });
+
   it('keeps at most sixteen pads a bank, texts as texts, and passes only the last name part to the copy', async () => {
     const many = Array.from({ length: 40 }, (_, id) => userPad(id % 16, 'asset:assets/deep/a.b/pad.wav'));
     const raw = {

@@ -8,6 +8,7 @@ import {
   PAD_BANK_SIZE,
   PAD_MODES,
   padLabel,
+  uniquePadIds,
   type Pad,
   type PadMode,
   type PadSource,
@@ -91,7 +92,7 @@ function readPad(value: unknown, position: number): Pad {
 /** A bank is at most sixteen pads, like every bank the pads keep. */
 function readPads(value: unknown): Pad[] {
   if (!Array.isArray(value)) throw new ArchiveError('scene.json is not a scene: its pads are not a list');
-  return value.slice(0, PAD_BANK_SIZE).map(readPad);
+  return uniquePadIds(value.slice(0, PAD_BANK_SIZE).map(readPad));
 }
 
 function readBanks(value: unknown): Pad[][] {

@@ -237,6 +237,21 @@ describe('damaged stored values', () => {
   });
 
   it.each([
+    { name: 'a repeated id', ids: [0, 0, 2], expected: [0, 1, 2] },
+    { name: 'a repeated id whose own slot is taken', ids: [1, 2, 1], expected: [1, 2, 0] },
+    { name: 'every pad the same id', ids: [5, 5, 5, 5], expected: [5, 1, 2, 3] },
+    { name: 'a missing id that falls on a taken slot', ids: [1, 'x', 0], expected: [1, 2, 0] },
+  ])('$name: ids made unique within the bank, "Clear Pad" then hits one pad', async ({ ids, expected }) => {
+    const bank = ids.map((id, i) => ({ ...pads().banks[0][i], id, label: `P${i}` }));
+    stores = await startWith({ 'halvix-pads-v3': envelope({ banks: [bank, bank], activeBank: 0 }) });
+    expect(pads().banks[0].map((p) => p.id)).toEqual(expected);
+    pads().setPad(0, expected[1], { label: 'Cleared' });
+    expect(pads().banks[0].map((p) => p.label)).toEqual(
+      expected.map((_, i) => (i === 1 ? 'Cleared' : `P${i}`)),
+    );
+  });
+
+  it.each([
     [{ activeBank: 99 }, 0],
     [{ activeBank: -1 }, 0],
     [{ activeBank: 1.5 }, 0],

@@ -133,9 +133,28 @@ export function repairPad(value: unknown, position: number): Pad {
   return same ? (value as unknown as Pad) : pad;
 }
 
+/**
+ * Pad ids made unique within a bank: voices, edits and "Clear Pad" find a pad by its id, so a second pad
+ * with the same id would take the first one's place. The first pad keeps an id; a later one takes its
+ * position when that id is free, else the smallest free id. Pads that keep their id stay the same objects.
+ */
+export function uniquePadIds(bank: Pad[]): Pad[] {
+  const taken = new Set<number>();
+  const repeated = new Set<number>();
+  bank.forEach((pad, i) => (taken.has(pad.id) ? repeated.add(i) : taken.add(pad.id)));
+  if (repeated.size === 0) return bank;
+  return bank.map((pad, i) => {
+    if (!repeated.has(i)) return pad;
+    let id = i;
+    for (let free = 0; taken.has(id); free++) id = free;
+    taken.add(id);
+    return { ...pad, id };
+  });
+}
+
 function repairBank(value: unknown): Bank {
   if (!Array.isArray(value)) return createBank();
-  const bank = value.map((pad, i) => repairPad(pad, i));
+  const bank = uniquePadIds(value.map((pad, i) => repairPad(pad, i)));
   return bank.every((pad, i) => pad === value[i]) ? (value as Bank) : bank;
 }
 
