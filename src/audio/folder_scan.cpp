@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "audio/audio_file.hpp"
-#include "audio/parallel.hpp"
 #include "audio/read_record.hpp"
 #include "audio/record_text.hpp"
 #include "audio/text_arena.hpp"
+#include "core/parallel.hpp"
 
 namespace halvix::audio {
 namespace {
@@ -94,7 +94,7 @@ std::vector<std::string> walk_audio_files(const std::string& root) {
 
 std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths) {
     std::vector<std::optional<AudioFileInfo>> slots(paths.size());
-    parallel_for(paths.size(), [&](std::size_t i) noexcept {
+    core::parallel_for(paths.size(), [&](std::size_t i) noexcept {
         try {
             if (auto info = read_audio_metadata(paths[i])) slots[i] = std::move(*info);
         } catch (...) {
@@ -113,10 +113,10 @@ std::string read_all_json(const std::vector<std::string>& paths) {
     // once. Then every thread's texts are copied to their places in the answer, in walk order, each block
     // given back as soon as it is copied out: the answer's pages are then mostly the ones just let go,
     // which the system hands out far more cheaply than fresh ones.
-    std::vector<text_arena> arenas(parallel_workers(paths.size()));
+    std::vector<text_arena> arenas(core::parallel_workers(paths.size()));
     std::vector<std::string_view> texts(paths.size());
     std::vector<std::size_t> owner(paths.size());
-    parallel_for_workers(paths.size(), [&](std::size_t worker, std::size_t i) noexcept {
+    core::parallel_for_workers(paths.size(), [&](std::size_t worker, std::size_t i) noexcept {
         try {
             const auto record = read_audio_record(paths[i]);
             if (!record) return;
@@ -144,7 +144,7 @@ std::string read_all_json(const std::vector<std::string>& paths) {
     out.resize_and_overwrite(total, [&](char* buf, std::size_t) {
         advise_huge_pages(buf, total);
         buf[0] = '[';
-        parallel_for(arenas.size(), [&](std::size_t a) noexcept {
+        core::parallel_for(arenas.size(), [&](std::size_t a) noexcept {
             for (const std::size_t i : owned[a]) {
                 std::memcpy(buf + offsets[i], texts[i].data(), texts[i].size());
                 buf[offsets[i] + texts[i].size()] = ',';

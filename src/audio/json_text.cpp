@@ -8,11 +8,12 @@
 #include <cstring>
 
 #include "audio/audio_file.hpp"
-#include "audio/base64.hpp"
-#include "audio/parallel.hpp"
 #include "audio/path_text.hpp"
 #include "audio/record_text.hpp"
 #include "audio/text_arena.hpp"
+#include "core/base64.hpp"
+#include "core/parallel.hpp"
+#include "core/utf8.hpp"
 
 namespace halvix::audio {
 namespace {
@@ -33,7 +34,7 @@ struct counter {
     std::size_t size = 0;
     void put(char) { ++size; }
     void put(std::string_view s) { size += s.size(); }
-    void put_base64(const unsigned char*, std::size_t n) { size += base64_size(n); }
+    void put_base64(const unsigned char*, std::size_t n) { size += core::base64_size(n); }
 };
 
 struct writer {
@@ -44,8 +45,8 @@ struct writer {
         at += s.size();
     }
     void put_base64(const unsigned char* data, std::size_t n) {
-        encode_base64(data, n, at);
-        at += base64_size(n);
+        core::encode_base64(data, n, at);
+        at += core::base64_size(n);
     }
 };
 
@@ -104,12 +105,12 @@ void put_escaped_body(Sink& out, std::string_view s) {
 template <class Sink>
 void put_text_body(Sink& out, std::string_view s) {
     while (!s.empty()) {
-        const std::size_t valid = text::valid_utf8_prefix(s);
+        const std::size_t valid = core::valid_utf8_prefix(s);
         put_escaped_body(out, s.substr(0, valid));
         s.remove_prefix(valid);
         if (s.empty()) break;
         out.put("\xEF\xBF\xBD");
-        s.remove_prefix(text::ill_formed_length(s));
+        s.remove_prefix(core::ill_formed_length(s));
     }
 }
 
@@ -237,7 +238,7 @@ std::string to_json_text(const AudioFileInfo& info) {
 std::string to_json_text(const std::vector<AudioFileInfo>& infos) {
     // Sizes first (on all cores), then every record written into its place in the answer (on all cores).
     std::vector<std::size_t> sizes(infos.size());
-    parallel_for(infos.size(), [&](std::size_t i) noexcept { sizes[i] = json_size(infos[i]); });
+    core::parallel_for(infos.size(), [&](std::size_t i) noexcept { sizes[i] = json_size(infos[i]); });
     std::vector<std::size_t> offsets(infos.size());
     std::size_t total = 1;
     for (std::size_t i = 0; i < infos.size(); ++i) {
@@ -251,7 +252,7 @@ std::string to_json_text(const std::vector<AudioFileInfo>& infos) {
         advise_huge_pages(buf, total);
         buf[0] = '[';
         buf[total - 1] = ']';
-        parallel_for(infos.size(), [&](std::size_t i) noexcept {
+        core::parallel_for(infos.size(), [&](std::size_t i) noexcept {
             writer w{buf + offsets[i]};
             put_json(w, infos[i]);
             if (i + 1 < infos.size()) w.put(',');

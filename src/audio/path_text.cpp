@@ -3,41 +3,14 @@
 #include <locale.h>
 #include <wctype.h>
 
-#include <cstdint>
-#include <cstring>
+#include "core/utf8.hpp"
 
 namespace halvix::audio::text {
 namespace {
 
-constexpr std::string_view replacement = "\xEF\xBF\xBD";
-
-// Length of the well-formed sequence at `i`, or 0; `bad` is the length of the maximal ill-formed subpart.
-std::size_t sequence_length(std::string_view s, std::size_t i, std::size_t& bad) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    bad = 1;
-    if (b0 < 0x80) return 1;
-    std::size_t need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2;
-        if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F;  // no surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    for (std::size_t k = 1; k <= need; ++k) {
-        if (i + k >= s.size()) return 0;
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return 0;
-        bad = k + 1;
-    }
-    return need + 1;
+// Length of the sequence that starts with `lead`, in text already known to be UTF-8.
+std::size_t sequence_length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
 char32_t decode(std::string_view s, std::size_t i, std::size_t len) {
@@ -81,60 +54,13 @@ bool is_cased_letter(char32_t cp) {
 
 }  // namespace
 
-std::size_t valid_utf8_prefix(std::string_view s) {
-    std::size_t bad = 0, i = 0;
-    while (i < s.size()) {
-        // Runs of ASCII (all of a cover's base64 text) are passed eight bytes at a time.
-        if (std::uint64_t word; i + 8 <= s.size()) {
-            std::memcpy(&word, s.data() + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        const std::size_t len = sequence_length(s, i, bad);
-        if (len == 0) break;
-        i += len;
-    }
-    return i;
-}
-
-std::size_t ill_formed_length(std::string_view s) {
-    if (s.empty()) return 0;
-    std::size_t bad = 0;
-    return sequence_length(s, 0, bad) == 0 ? bad : 0;
-}
-
-bool is_valid_utf8(std::string_view s) {
-    return valid_utf8_prefix(s) == s.size();
-}
-
-std::string lossy_utf8(std::string_view s) {
-    if (is_valid_utf8(s)) return std::string(s);
-    std::string out;
-    out.reserve(s.size() + 8);
-    std::size_t bad = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t len = sequence_length(s, i, bad);
-        if (len == 0) {
-            out += replacement;
-            i += bad;
-        } else {
-            out.append(s.substr(i, len));
-            i += len;
-        }
-    }
-    return out;
-}
-
 std::string to_lower(std::string_view utf8) {
-    const std::string s = lossy_utf8(utf8);
+    const std::string s = core::lossy_utf8(utf8);
     const locale_t loc = unicode_locale();
     std::string out;
     out.reserve(s.size());
-    std::size_t bad = 0;
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t len = sequence_length(s, i, bad);
+        const std::size_t len = sequence_length(static_cast<unsigned char>(s[i]));
         const char32_t cp = decode(s, i, len);
         if (cp < 0x80) {
             out += static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp);
@@ -145,8 +71,7 @@ std::string to_lower(std::string_view utf8) {
             bool after_letter = i > 0 && !out.empty();
             bool at_end = true;
             if (i + len < s.size()) {
-                std::size_t next_bad = 0;
-                const std::size_t nlen = sequence_length(s, i + len, next_bad);
+                const std::size_t nlen = sequence_length(static_cast<unsigned char>(s[i + len]));
                 at_end = !is_cased_letter(decode(s, i + len, nlen));
             }
             encode(after_letter && at_end ? 0x3C2 : 0x3C3, out);

@@ -9,10 +9,11 @@
 #include <new>
 
 #include "audio/audio_file.hpp"
-#include "audio/base64.hpp"
 #include "audio/path_text.hpp"
 #include "audio/read_record.hpp"
 #include "audio/tag_reader.hpp"
+#include "core/base64.hpp"
+#include "core/utf8.hpp"
 #include "lib/os_error.hpp"
 
 namespace halvix::audio {
@@ -45,7 +46,7 @@ shell::result<fd_stream> open_regular(const std::string& path) {
 
 shell::result<read_record> read(const std::string& path) {
     const auto ext = text::extension(path);
-    const std::string format = ext && text::is_valid_utf8(*ext) ? text::to_lower(*ext) : std::string{};
+    const std::string format = ext && core::is_valid_utf8(*ext) ? text::to_lower(*ext) : std::string{};
 
     audio_facts facts;
     {
@@ -60,9 +61,9 @@ shell::result<read_record> read(const std::string& path) {
     read_record record;
     AudioFileInfo& info = record.info;
     if (facts.tag) {
-        info.title = text::lossy_utf8(facts.tag->title);
-        info.artist = text::lossy_utf8(facts.tag->artist);
-        info.album = text::lossy_utf8(facts.tag->album);
+        info.title = core::lossy_utf8(facts.tag->title);
+        info.artist = core::lossy_utf8(facts.tag->artist);
+        info.album = core::lossy_utf8(facts.tag->album);
         record.picture = std::move(facts.tag->picture);
     } else {
         info.title = info.artist = info.album = std::string{};
@@ -72,12 +73,12 @@ shell::result<read_record> read(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) return shell::fail(os_error_text(errno));
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.format = format;
-    info.path = text::lossy_utf8(path);
+    info.path = core::lossy_utf8(path);
     const auto name = text::file_name(path);
-    info.name = name ? text::lossy_utf8(*name) : std::string{};
+    info.name = name ? core::lossy_utf8(*name) : std::string{};
     if (info.title->empty()) {
         const auto stem = text::file_stem(path);
-        info.title = stem ? text::lossy_utf8(*stem) : std::string{};
+        info.title = stem ? core::lossy_utf8(*stem) : std::string{};
     }
     const long long seconds = facts.duration_ns / 1'000'000'000;
     const long long nanos = facts.duration_ns % 1'000'000'000;
@@ -117,7 +118,7 @@ shell::result<AudioFileInfo> read_audio_metadata(const std::string& path) {
         if (!record) return shell::fail(record.error());
         if (const auto& picture = record->picture) {
             std::string url = data_url_head(*picture);
-            append_base64(reinterpret_cast<const unsigned char*>(picture->bytes.data()),
+            core::append_base64(reinterpret_cast<const unsigned char*>(picture->bytes.data()),
                           picture->bytes.size(), url);
             record->info.cover_art = std::move(url);
         }

@@ -6,6 +6,7 @@
 
 #include "audio/audio_file.hpp"
 #include "audio/path_text.hpp"
+#include "core/utf8.hpp"
 
 namespace halvix::audio {
 namespace {
@@ -22,30 +23,30 @@ nlohmann::ordered_json float_number(float value) {
 }
 
 nlohmann::ordered_json text_or_empty(const std::optional<std::string>& text) {
-    return text ? text::lossy_utf8(*text) : std::string{};
+    return text ? core::lossy_utf8(*text) : std::string{};
 }
 
 }  // namespace
 
 nlohmann::ordered_json to_json(const AudioFileInfo& info) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["path"] = text::lossy_utf8(info.path);
-    j["name"] = text::lossy_utf8(info.name);
+    j["path"] = core::lossy_utf8(info.path);
+    j["name"] = core::lossy_utf8(info.name);
     j["size"] = info.size;
-    j["format"] = text::lossy_utf8(info.format);
+    j["format"] = core::lossy_utf8(info.format);
     j["duration_sec"] = float_number(info.duration_sec);
     j["title"] = text_or_empty(info.title);
     j["artist"] = text_or_empty(info.artist);
     j["album"] = text_or_empty(info.album);
     j["bitrate"] = info.bitrate;
     j["sample_rate"] = info.sample_rate;
-    j["cover_art"] = info.cover_art ? nlohmann::ordered_json(text::lossy_utf8(*info.cover_art)) : nullptr;
+    j["cover_art"] = info.cover_art ? nlohmann::ordered_json(core::lossy_utf8(*info.cover_art)) : nullptr;
     return j;
 }
 
 bool is_audio_file(const std::filesystem::path& path) {
     const auto ext = text::extension(path.native());
-    if (!ext || !text::is_valid_utf8(*ext)) return false;
+    if (!ext || !core::is_valid_utf8(*ext)) return false;
     const std::string lower = text::to_lower(*ext);
     return lower == "mp3" || lower == "wav" || lower == "flac" || lower == "ogg" || lower == "aac" ||
            lower == "m4a";

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "lib/os_error.hpp"
-#include "lib/utf8.hpp"
+#include "core/utf8.hpp"
 
 namespace halvix::commands {
 
@@ -98,7 +98,7 @@ shell::result<std::string> read_text_file(const std::string& path) {
     auto data = read_regular_file(path);
     if (!data) return shell::fail(data.error());
     std::string text(data->begin(), data->end());
-    if (!is_valid_utf8(text)) return shell::fail("stream did not contain valid UTF-8");
+    if (!core::is_valid_utf8(text)) return shell::fail("stream did not contain valid UTF-8");
     return text;
 }
 

@@ -8,7 +8,7 @@
 
 #include "lib/args.hpp"
 #include "lib/os_error.hpp"
-#include "lib/utf8.hpp"
+#include "core/utf8.hpp"
 
 namespace halvix::settings {
 
@@ -134,7 +134,7 @@ shell::result<AppSettings> from_json(const json& value) {
 }
 
 shell::result<AppSettings> parse_settings_text(std::string_view text) {
-    if (!is_valid_utf8(text)) return shell::fail("stream did not contain valid UTF-8");
+    if (!core::is_valid_utf8(text)) return shell::fail("stream did not contain valid UTF-8");
 
     // The parser keeps the last of repeated keys silently; a repeated field of the top object is refused.
     bool top_is_object = false;

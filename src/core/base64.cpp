@@ -1,9 +1,9 @@
-#include "audio/base64.hpp"
+#include "core/base64.hpp"
 
 #include <array>
 #include <cstring>
 
-namespace halvix::audio {
+namespace halvix::core {
 namespace {
 
 constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -44,4 +44,4 @@ void append_base64(const unsigned char* data, std::size_t size, std::string& out
     });
 }
 
-}  // namespace halvix::audio
+}  // namespace halvix::core

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string>
 
-namespace halvix::audio {
+namespace halvix::core {
 
 // Standard alphabet (RFC 4648 section 4), padded with "=".
 
@@ -16,4 +16,4 @@ void encode_base64(const unsigned char* data, std::size_t size, char* out);
 // Appends the encoding to `out`.
 void append_base64(const unsigned char* data, std::size_t size, std::string& out);
 
-}  // namespace halvix::audio
+}  // namespace halvix::core

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-namespace halvix::audio {
+namespace halvix::core {
 
 // How many threads parallel_for uses for `count` items: up to one per core.
 inline std::size_t parallel_workers(std::size_t count) {
@@ -38,4 +38,4 @@ void parallel_for(std::size_t count, Body&& body) {
     parallel_for_workers(count, [&](std::size_t, std::size_t i) noexcept { body(i); });
 }
 
-}  // namespace halvix::audio
+}  // namespace halvix::core

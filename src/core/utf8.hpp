@@ -1,0 +1,17 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+namespace halvix::core {
+
+bool is_valid_utf8(std::string_view bytes);
+// Length of the longest well-formed start of `bytes`; and, where that start ends before the end, the length
+// of the ill-formed sequence that follows it (which one U+FFFD replaces).
+std::size_t valid_utf8_prefix(std::string_view bytes);
+std::size_t ill_formed_length(std::string_view bytes);
+// `bytes` with every ill-formed sequence replaced by U+FFFD (one per maximal subpart).
+std::string lossy_utf8(std::string_view bytes);
+
+}  // namespace halvix::core
