@@ -11,21 +11,17 @@ namespace {
 constexpr std::size_t window_bytes = 64 * 1024;
 }
 
-fd_stream::fd_stream(int fd, std::string name, long long length)
-    : m_fd(fd),
+fd_stream::fd_stream(shell::unique_fd fd, std::string name, long long length)
+    : m_fd(std::move(fd)),
       m_name(std::move(name)),
       m_length(length),
       m_window(std::make_unique_for_overwrite<char[]>(window_bytes)) {}
-
-fd_stream::~fd_stream() {
-    if (m_fd >= 0) ::close(m_fd);
-}
 
 bool fd_stream::fill(long long offset) {
     m_window_start = offset;
     m_window_size = 0;
     while (m_window_size < window_bytes) {
-        const ssize_t n = ::pread(m_fd, m_window.get() + m_window_size, window_bytes - m_window_size,
+        const ssize_t n = ::pread(m_fd.get(), m_window.get() + m_window_size, window_bytes - m_window_size,
                                   static_cast<off_t>(offset) + static_cast<off_t>(m_window_size));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) m_error = errno;
@@ -36,13 +32,13 @@ bool fd_stream::fill(long long offset) {
 }
 
 std::size_t fd_stream::read_at(long long offset, char* out, std::size_t size) {
-    if (offset < 0 || m_fd < 0) return 0;
+    if (offset < 0 || !m_fd) return 0;
     std::size_t done = 0;
     // Large reads (pictures, audio scans) go straight to the file.
     if (size >= window_bytes) {
         while (done < size) {
             const ssize_t n =
-                ::pread(m_fd, out + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+                ::pread(m_fd.get(), out + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) m_error = errno;
             if (n <= 0) break;

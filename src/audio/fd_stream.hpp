@@ -4,14 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "shell/fs.hpp"
+
 namespace halvix::audio {
 
 // A read-only TagLib stream over an open descriptor, with one read-ahead window so the many small reads of
-// the tag parsers cost no system call each. Owns and closes the descriptor.
+// the tag parsers cost no system call each.
 class fd_stream final : public TagLib::IOStream {
   public:
-    fd_stream(int fd, std::string name, long long length);
-    ~fd_stream() override;
+    fd_stream(shell::unique_fd fd, std::string name, long long length);
     fd_stream(const fd_stream&) = delete;
     fd_stream& operator=(const fd_stream&) = delete;
 
@@ -21,7 +22,7 @@ class fd_stream final : public TagLib::IOStream {
     void insert(const TagLib::ByteVector&, unsigned long = 0, unsigned long = 0) override {}
     void removeBlock(unsigned long = 0, unsigned long = 0) override {}
     bool readOnly() const override { return true; }
-    bool isOpen() const override { return m_fd >= 0; }
+    bool isOpen() const override { return static_cast<bool>(m_fd); }
     void seek(long offset, Position p = Beginning) override;
     long tell() const override { return static_cast<long>(m_pos); }
     long length() override { return static_cast<long>(m_length); }
@@ -34,7 +35,7 @@ class fd_stream final : public TagLib::IOStream {
   private:
     bool fill(long long offset);
 
-    int m_fd;
+    shell::unique_fd m_fd;
     std::string m_name;
     long long m_length;
     long long m_pos = 0;

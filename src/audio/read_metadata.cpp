@@ -1,8 +1,6 @@
 // One file's record: open it ourselves (so the system's error text is known and only regular files are
 // read), hand the descriptor to the tag reader, then fill the record.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <exception>
@@ -14,34 +12,18 @@
 #include "audio/tag_reader.hpp"
 #include "core/base64.hpp"
 #include "core/utf8.hpp"
-#include "lib/os_error.hpp"
+#include "shell/fs.hpp"
 
 namespace halvix::audio {
 namespace {
 
-constexpr const char* not_regular = "Not a regular file";
-
 // A FIFO would block the read for ever and a device might never end; neither is an audio file.
-std::string refusal(const struct stat& st) {
-    return S_ISDIR(st.st_mode) ? os_error_text(EISDIR) : std::string(not_regular);
-}
-
 shell::result<fd_stream> open_regular(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return shell::fail(os_error_text(errno));
-    if (!S_ISREG(st.st_mode)) return shell::fail(refusal(st));
-    // Non-blocking, so a FIFO swapped in after the check cannot hang the open.
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return shell::fail(os_error_text(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = errno;
-        ::close(fd);
-        return shell::fail(S_ISREG(st.st_mode) ? os_error_text(err) : refusal(st));
-    }
-    return shell::result<fd_stream>(std::in_place, fd, path, static_cast<long long>(st.st_size));
+    auto file = shell::open_regular_file(path);
+    if (!file)
+        return shell::fail(file.error().not_regular ? std::string("Not a regular file")
+                                                    : shell::os_error_text(file.error().errnum));
+    return shell::result<fd_stream>(std::in_place, std::move(file->fd), path, static_cast<long long>(file->size));
 }
 
 shell::result<read_record> read(const std::string& path) {
@@ -54,7 +36,7 @@ shell::result<read_record> read(const std::string& path) {
         if (!stream) return shell::fail(stream.error());
         auto read = read_audio_facts(*stream, format);
         if (!read) return shell::fail(read.error());
-        if (stream->last_error() != 0) return shell::fail(os_error_text(stream->last_error()));
+        if (stream->last_error() != 0) return shell::fail(shell::os_error_text(stream->last_error()));
         facts = std::move(*read);
     }  // the file is closed here
 
@@ -70,7 +52,7 @@ shell::result<read_record> read(const std::string& path) {
     }
 
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return shell::fail(os_error_text(errno));
+    if (::stat(path.c_str(), &st) != 0) return shell::fail(shell::os_error_text(errno));
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.format = format;
     info.path = core::lossy_utf8(path);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -14,6 +13,7 @@
 #include "lib/close.hpp"
 #include "lib/dispatch.hpp"
 #include "shell/app.hpp"
+#include "shell/fs.hpp"
 #include "shell/plugins.hpp"
 
 namespace halvix {
@@ -85,8 +85,7 @@ void run(const std::vector<std::string>& args, const startup_hooks& hooks) {
     int rc = hooks.create_thread(&thread, &attr, build_context_thread, &job);
     pthread_attr_destroy(&attr);
     if (rc != 0)
-        fatal("unable to create thread with 8MiB stack: " + std::string(std::strerror(rc)) + " (os error " +
-              std::to_string(rc) + ")");
+        fatal("unable to create thread with 8MiB stack: " + shell::os_error_text(rc));
     pthread_setname_np(thread, "gen-app-context");
     pthread_join(thread, nullptr);
     if (!job.context) fatal("the generated application context failed during creation");

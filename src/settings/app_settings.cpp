@@ -7,7 +7,7 @@
 #include <set>
 
 #include "lib/args.hpp"
-#include "lib/os_error.hpp"
+#include "shell/fs.hpp"
 #include "core/utf8.hpp"
 
 namespace halvix::settings {
@@ -161,7 +161,7 @@ shell::result<std::filesystem::path> settings_path(const shell::app_handle& app)
     if (app.config_dir.empty()) return shell::fail("the application's configuration folder is unknown");
     std::error_code ec;
     std::filesystem::create_directories(app.config_dir, ec);
-    if (ec) return shell::fail(os_error_text(ec));
+    if (ec) return shell::fail(shell::os_error_text(ec));
     return app.config_dir / "settings.json";
 }
 

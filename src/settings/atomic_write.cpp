@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "lib/os_error.hpp"
+#include "shell/fs.hpp"
 
 namespace halvix::settings {
 
@@ -21,7 +21,7 @@ shell::result<void> write_all(int fd, std::string_view data) {
         ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return shell::fail(os_error_text(errno));
+            return shell::fail(shell::os_error_text(errno));
         }
         data.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -46,14 +46,14 @@ shell::result<void> replace_file(const std::filesystem::path& target_in, std::st
         temp = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                          std::to_string(g_counter++) + ".tmp");
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return shell::fail(os_error_text(errno));
+        if (fd < 0 && errno != EEXIST) return shell::fail(shell::os_error_text(errno));
     }
-    if (fd < 0) return shell::fail(os_error_text(EEXIST));
+    if (fd < 0) return shell::fail(shell::os_error_text(EEXIST));
 
     auto abandon = [&](int err) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
-        return shell::fail(os_error_text(err));
+        return shell::fail(shell::os_error_text(err));
     };
 
     // The replacement keeps the old file's permissions.

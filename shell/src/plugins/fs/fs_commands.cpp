@@ -9,6 +9,7 @@
 
 #include "../call_args.hpp"
 #include "fs_access.hpp"
+#include "shell/fs.hpp"
 
 namespace shell::plugins::fs_detail {
 
@@ -24,36 +25,15 @@ std::string os_error(std::string_view what, const stdfs::path& path, const std::
     return std::string(what) + " " + path.string() + ": " + ec.message();
 }
 
-class fd_guard {
-  public:
-    explicit fd_guard(int fd) : m_fd(fd) {}
-    ~fd_guard() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    fd_guard(const fd_guard&) = delete;
-    fd_guard& operator=(const fd_guard&) = delete;
-    int get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
-
 result<bytes> read_all(const stdfs::path& path) {
-    fd_guard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return fail(os_error("failed to open file", path, errno));
-    bytes out;
+    unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return fail(os_error("failed to open file", path, errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode))
         return fail(os_error("failed to read", path, EISDIR));
-    if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t chunk[64 * 1024];
-    for (;;) {
-        auto n = ::read(fd.get(), chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(os_error("failed to read", path, errno));
-        if (n == 0) return out;
-        out.insert(out.end(), chunk, chunk + n);
-    }
+    auto data = read_to_end(fd.get(), st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    if (!data) return fail(os_error("failed to read", path, data.error()));
+    return std::move(*data);
 }
 
 result<void> write_all(const stdfs::path& path, std::span<const std::uint8_t> data,
@@ -67,8 +47,8 @@ result<void> write_all(const stdfs::path& path, std::span<const std::uint8_t> da
         flags |= O_CREAT | O_EXCL;
     else if (flag_arg(options, "create", true))
         flags |= O_CREAT;
-    fd_guard fd(::open(path.c_str(), flags, 0644));
-    if (fd.get() < 0) return fail(os_error("failed to open file", path, errno));
+    unique_fd fd(::open(path.c_str(), flags, 0644));
+    if (!fd) return fail(os_error("failed to open file", path, errno));
     std::size_t done = 0;
     while (done < data.size()) {
         auto n = ::write(fd.get(), data.data() + done, data.size() - done);

@@ -5,17 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "shell/fs.hpp"
 
 namespace shell::updater {
 
 namespace {
-
-std::string os_error(int err) {
-    return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
-}
 
 struct temp_file {
     std::string path;
@@ -37,7 +34,7 @@ result<void> install_file(const std::filesystem::path& target, std::span<const s
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     temp.fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (temp.fd < 0) return fail("could not write the update beside the program: " + os_error(errno));
+    if (temp.fd < 0) return fail("could not write the update beside the program: " + os_error_text(errno));
     temp.path = name.data();
 
     std::size_t written = 0;
@@ -45,17 +42,17 @@ result<void> install_file(const std::filesystem::path& target, std::span<const s
         ssize_t n = ::write(temp.fd, data.data() + written, data.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0)
-            return fail("could not write the update beside the program: " + os_error(n < 0 ? errno : EIO));
+            return fail("could not write the update beside the program: " + os_error_text(n < 0 ? errno : EIO));
         written += static_cast<std::size_t>(n);
     }
-    if (::fchmod(temp.fd, 0755) != 0) return fail("could not make the update executable: " + os_error(errno));
-    if (::fsync(temp.fd) != 0) return fail("could not write the update to disk: " + os_error(errno));
+    if (::fchmod(temp.fd, 0755) != 0) return fail("could not make the update executable: " + os_error_text(errno));
+    if (::fsync(temp.fd) != 0) return fail("could not write the update to disk: " + os_error_text(errno));
     int fd = temp.fd;
     temp.fd = -1;
-    if (::close(fd) != 0) return fail("could not write the update to disk: " + os_error(errno));
+    if (::close(fd) != 0) return fail("could not write the update to disk: " + os_error_text(errno));
 
     if (::rename(temp.path.c_str(), target.c_str()) != 0)
-        return fail("could not replace the program with the update: " + os_error(errno));
+        return fail("could not replace the program with the update: " + os_error_text(errno));
     temp.keep = true;
     // The rename itself reaches the disk with the folder's entry.
     if (int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); d >= 0) {
