@@ -25,7 +25,10 @@ export function isShell(): boolean {
  * Calls a command of the program or a plugin ("plugin:<module>|<command>"). Arguments are one object;
  * typed arrays inside it travel as raw bytes. Rejects with a plain string.
  */
-export async function invoke<T = unknown>(name: string, args?: Record<string, unknown> | Uint8Array): Promise<T> {
+export async function invoke<T = unknown>(
+  name: string,
+  args?: Record<string, unknown> | Uint8Array,
+): Promise<T> {
   const bridge = shellBridge();
   if (!bridge) throw 'not running inside the shell';
   return (await bridge.invoke(name, args)) as T;

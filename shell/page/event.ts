@@ -25,6 +25,8 @@ export async function once<T>(event: string, handler: EventCallback<T>): Promise
   // An event may arrive before the registration has answered; it still counts as the one.
   let done = false;
   let off: UnlistenFn | undefined;
+  // Not a const: the handler may run before the registration answers, when a const would not be set yet.
+  // eslint-disable-next-line prefer-const
   off = await listen<T>(event, (e) => {
     if (done) return;
     done = true;

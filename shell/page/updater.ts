@@ -1,11 +1,11 @@
 // Page side of the updater plugin: look for an update, then download, verify and install it.
-import { invoke } from "./core";
-import { listen } from "./event";
+import { invoke } from './core';
+import { listen } from './event';
 
 export type DownloadEvent =
-  | { event: "Started"; data: { contentLength?: number } }
-  | { event: "Progress"; data: { chunkLength: number } }
-  | { event: "Finished" };
+  | { event: 'Started'; data: { contentLength?: number } }
+  | { event: 'Progress'; data: { chunkLength: number } }
+  | { event: 'Finished' };
 
 interface UpdateMetadata {
   rid: number;
@@ -38,22 +38,17 @@ async function withEvents(
   const channel = newChannel();
   let sawFinished: () => void = () => {};
   const finished = new Promise<void>((resolve) => (sawFinished = resolve));
-  const unlisten = await listen<DownloadEvent>(
-    `updater://progress/${channel}`,
-    (e) => {
-      onEvent(e.payload);
-      if (e.payload.event === "Finished") sawFinished();
-    },
-  );
+  const unlisten = await listen<DownloadEvent>(`updater://progress/${channel}`, (e) => {
+    onEvent(e.payload);
+    if (e.payload.event === 'Finished') sawFinished();
+  });
   try {
     await invoke(`plugin:updater|${command}`, { rid, channel });
     // Events travel apart from the answer: let the last of them reach the listener first.
     let timer: ReturnType<typeof setTimeout> | undefined;
     await Promise.race([
       finished,
-      new Promise<void>(
-        (resolve) => (timer = setTimeout(resolve, EVENT_GRACE_MS)),
-      ),
+      new Promise<void>((resolve) => (timer = setTimeout(resolve, EVENT_GRACE_MS))),
     ]);
     clearTimeout(timer);
   } finally {
@@ -82,23 +77,21 @@ export class Update {
 
   /** Downloads and verifies the package; `install` then puts it in place. */
   async download(onEvent?: (event: DownloadEvent) => void): Promise<void> {
-    await withEvents("download", this.rid, onEvent);
+    await withEvents('download', this.rid, onEvent);
   }
 
   async install(): Promise<void> {
-    await invoke("plugin:updater|install", { rid: this.rid });
+    await invoke('plugin:updater|install', { rid: this.rid });
   }
 
   /** Downloads, verifies and installs the package; rejects with a plain text saying what failed. */
-  async downloadAndInstall(
-    onEvent?: (event: DownloadEvent) => void,
-  ): Promise<void> {
-    await withEvents("download_and_install", this.rid, onEvent);
+  async downloadAndInstall(onEvent?: (event: DownloadEvent) => void): Promise<void> {
+    await withEvents('download_and_install', this.rid, onEvent);
   }
 }
 
 /** Reads the configured manifest: an Update when it offers a newer version, else null. Rejects with a text. */
 export async function check(): Promise<Update | null> {
-  const meta = await invoke<UpdateMetadata | null>("plugin:updater|check");
+  const meta = await invoke<UpdateMetadata | null>('plugin:updater|check');
   return meta ? new Update(meta) : null;
 }
