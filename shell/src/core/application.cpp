@@ -10,7 +10,7 @@
 #include "bridge_script.hpp"
 #include "builtins.hpp"
 #include "file_drop.hpp"
-#include "file_drop_script.hpp"
+#include "page_scripts.hpp"
 
 namespace shell {
 
@@ -137,7 +137,7 @@ void application::activate() {
         if (!m_context.config.windows.front().drag_drop_enabled &&
             m_context.config.security.asset_protocol_enabled) {
             attach_file_drop(m_window, m_view, {m_origin, m_context.authority});
-            start_scripts.push_back(k_file_drop_script);
+            start_scripts.push_back(page_scripts::file_drop);
         }
 
         auto* ucm = webkit_web_view_get_user_content_manager(m_view);

@@ -2,92 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "page_scripts.hpp"
+
 namespace shell::detail {
-
-namespace {
-
-// Calls travel as POSTs to the app's own scheme: the JSON arguments first, then the bytes of every
-// typed array in them, so bytes cross without base64. Replies say their kind in X-Shell-Reply.
-constexpr const char* k_bridge = R"JS(
-(() => {
-  const GLOBAL = %GLOBAL%, BASE = %BASE%, TOKEN = %TOKEN%;
-  if (window[Symbol.for('shell.bridge')]) return;
-  const listeners = new Map();
-  let nextId = 1;
-  const asBytes = (v) => {
-    if (v instanceof ArrayBuffer) return new Uint8Array(v);
-    if (ArrayBuffer.isView(v) && !(v instanceof DataView)) return new Uint8Array(v.buffer, v.byteOffset, v.byteLength);
-    return null;
-  };
-  const encode = (args) => {
-    const whole = asBytes(args);
-    if (whole) return { query: '?k=raw', body: whole };
-    const parts = [];
-    let offset = 0;
-    const json = JSON.stringify(args === undefined ? {} : args, (_k, v) => {
-      const u8 = asBytes(v);
-      if (!u8) return v;
-      parts.push(u8);
-      const ref = { __shell_bytes__: [offset, u8.byteLength] };
-      offset += u8.byteLength;
-      return ref;
-    });
-    const head = new TextEncoder().encode(json);
-    const body = new Uint8Array(head.byteLength + offset);
-    body.set(head, 0);
-    let at = head.byteLength;
-    for (const u8 of parts) { body.set(u8, at); at += u8.byteLength; }
-    return { query: '?k=json&n=' + head.byteLength, body };
-  };
-  const invoke = async (name, args) => {
-    if (typeof name !== 'string') throw 'command name must be a string';
-    let call;
-    try { call = encode(args); } catch (e) { throw 'arguments cannot be sent: ' + e; }
-    let res;
-    try {
-      res = await fetch(BASE + TOKEN + '/' + encodeURIComponent(name) + call.query, { method: 'POST', body: call.body });
-    } catch (e) {
-      throw 'the shell did not answer: ' + e;
-    }
-    const kind = res.headers.get('X-Shell-Reply');
-    if (kind === 'bytes') return new Uint8Array(await res.arrayBuffer());
-    const text = await res.text();
-    if (kind === 'json') return JSON.parse(text);
-    if (kind === 'error') throw text;
-    throw 'the shell did not answer: status ' + res.status;
-  };
-  const listen = (event, handler) => {
-    const id = nextId++;
-    listeners.set(id, { event, handler });
-    return id;
-  };
-  const unlisten = (id) => { listeners.delete(id); };
-  const emitLocal = (event, payload) => {
-    for (const [id, l] of [...listeners]) {
-      if (l.event !== event) continue;
-      try { l.handler({ event, id, payload }); } catch (e) { console.error(e); }
-    }
-  };
-  const bridge = Object.freeze({ invoke, listen, unlisten, __emit: emitLocal });
-  Object.defineProperty(window, GLOBAL, { value: bridge, enumerable: false, configurable: false, writable: false });
-  Object.defineProperty(window, Symbol.for('shell.bridge'), { value: bridge, enumerable: false, configurable: false, writable: false });
-})();
-)JS";
-
-std::string replace_all(std::string text, const std::string& what, const std::string& with) {
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
-
-}  // namespace
 
 std::string bridge_script(const std::string& global_name, const std::string& ipc_base,
                           const std::string& token, const std::vector<std::string>& start_scripts) {
-    std::string script = k_bridge;
-    script = replace_all(script, "%GLOBAL%", nlohmann::json(global_name).dump());
-    script = replace_all(script, "%BASE%", nlohmann::json(ipc_base).dump());
-    script = replace_all(script, "%TOKEN%", nlohmann::json(token).dump());
+    const nlohmann::json config = {{"global", global_name}, {"base", ipc_base}, {"token", token}};
+    std::string script = "(function (config) {\n";
+    script += page_scripts::bridge;
+    script += "\n})(" + config.dump() + ");\n";
     for (const auto& s : start_scripts) {
         if (s.empty()) continue;
         // Start scripts run once the document is interactive.

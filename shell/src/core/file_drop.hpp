@@ -3,7 +3,7 @@
 //
 // WebKitGTK no longer gives pages the files of a native drop (dataTransfer.files stays empty), so
 // the window takes file drags itself before the view sees them, lets the page read exactly the
-// dropped files through the asset protocol, and has the page script of file_drop_script.hpp build
+// dropped files through the asset protocol, and has the page script shell/page/injected/file-drop.js build
 // real File objects and dispatch dragenter/dragover/drop/dragleave where the pointer is.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>

@@ -5,26 +5,11 @@
 
 #include "../call_args.hpp"
 #include "address.hpp"
+#include "core/page_scripts.hpp"
 
 namespace shell::plugins {
 
 namespace {
-
-// Runs in the app's pages: a click on a target="_blank" link of an openable scheme goes to the
-// system's handler. The walk stops at the nearest link, whether or not it qualifies.
-constexpr const char* k_link_script = R"JS(
-const bridge = window[Symbol.for('shell.bridge')];
-const openable = /^(https?:\/\/|mailto:|tel:)/;
-document.body.addEventListener('click', (e) => {
-  let el = e.target instanceof Element ? e.target : e.target && e.target.parentElement;
-  while (el && el.localName !== 'a') el = el.parentElement;
-  if (!el || !(el instanceof HTMLAnchorElement)) return;
-  const href = el.href;
-  if (!href || !openable.test(href) || el.target !== '_blank') return;
-  e.preventDefault();
-  bridge.invoke('plugin:shell|open', { path: href }).catch((err) => console.error('open failed:', err));
-});
-)JS";
 
 struct launch_job {
     reply_fn reply;
@@ -33,7 +18,7 @@ struct launch_job {
 class shell_open_plugin final : public plugin {
   public:
     std::string_view name() const override { return "shell"; }
-    std::string start_script() const override { return k_link_script; }
+    std::string start_script() const override { return detail::page_scripts::link_rule; }
 
     void invoke(std::string_view command, invoke_call call, reply_fn reply) override {
         if (command != "open") {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "../call_args.hpp"
-#include "drag_script.hpp"
+#include "core/page_scripts.hpp"
 
 namespace shell::plugins {
 
@@ -106,7 +106,7 @@ struct pointer_press {
 class window_module final : public plugin {
   public:
     std::string_view name() const override { return "window"; }
-    std::string start_script() const override { return k_drag_script; }
+    std::string start_script() const override { return detail::page_scripts::drag_region; }
 
     result<void> init(plugin_host& host, const json&) override {
         m_window = static_cast<GtkWindow*>(host.native_window("main"));

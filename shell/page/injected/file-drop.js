@@ -1,11 +1,13 @@
-#include "file_drop_script.hpp"
-
-namespace shell::detail {
-
-const char* const k_file_drop_script = R"JS(
+// Page half of the file-drop relay, run in the app's own top frame. The window calls
+// window[Symbol.for('shell.fileDrop')].enter/over/leave({x, y}) while files are dragged over the view and
+// drop({x, y, files: [{url, name, type, lastModified}]}) when they are dropped. The page gets the usual
+// dragenter/dragover/dragleave/drop events at the element under the pointer: before the drop their
+// dataTransfer only says that files come (types ["Files"]); the drop carries File objects read from the
+// asset URLs. Files that cannot be read are left out; a drop without any is a dragleave. As on the web, the
+// drop fires only where the last dragover was cancelled.
 const KEY = Symbol.for('shell.fileDrop');
 if (window[KEY]) return;
-let current = null;  // the element the drag is over
+let current = null; // the element the drag is over
 let last = { x: 0, y: 0 };
 let queue = Promise.resolve();
 // Steps run in order, so a drop still reading its files is not overtaken by the next drag.
@@ -75,12 +77,16 @@ const drop = async ({ x, y, files }) => {
   fire('drop', el, dt);
 };
 const relay = Object.freeze({
-  enter: (at) => later(() => { current = null; move(at, announcement()); }),
-  over: (at) => later(() => { move(at, announcement()); }),
+  enter: (at) =>
+    later(() => {
+      current = null;
+      move(at, announcement());
+    }),
+  over: (at) =>
+    later(() => {
+      move(at, announcement());
+    }),
   leave: () => later(leave),
   drop: (args) => later(() => drop(args)),
 });
 Object.defineProperty(window, KEY, { value: relay, enumerable: false, configurable: false, writable: false });
-)JS";
-
-}  // namespace shell::detail

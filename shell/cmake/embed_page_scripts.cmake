@@ -1,0 +1,20 @@
+# Writes OUT, a C++ source holding each page script of DIR as a constant: "file-drop.js" becomes
+# shell::detail::page_scripts::file_drop. Run at build time with -DDIR=... -DOUT=... -DNAMES=a;b.
+set(body "// Generated from ${DIR} at build time; edit the .js files instead.\n")
+string(APPEND body "#include \"core/page_scripts.hpp\"\n\nnamespace shell::detail::page_scripts {\n\n")
+foreach(name IN LISTS NAMES)
+  file(READ "${DIR}/${name}.js" text)
+  if(text MATCHES "\\)page_js\"")
+    message(FATAL_ERROR "${name}.js holds the text that ends the embedding literal")
+  endif()
+  string(REPLACE "-" "_" symbol "${name}")
+  string(APPEND body "extern const char ${symbol}[] = R\"page_js(${text})page_js\";\n\n")
+endforeach()
+string(APPEND body "}  // namespace shell::detail::page_scripts\n")
+# Rewritten only when it changes, so an unchanged script does not rebuild the shell.
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+endif()
+if(NOT "${old}" STREQUAL "${body}")
+  file(WRITE "${OUT}" "${body}")
+endif()
