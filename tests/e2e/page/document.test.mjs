@@ -36,7 +36,7 @@ test('the head holds its elements in order and the body only the mount point', a
       return `link ${a('rel')} ${a('type') ?? el.hasAttribute('crossorigin')} ${a('href')}`;
     }),
   );
-  const [charset, icon, viewport, scheme, title, inter, script, ...rest] = head;
+  const [charset, icon, viewport, scheme, title, inter, script, sheet, ...rest] = head;
   assert.deepEqual(
     [charset, icon, viewport, scheme, title, inter],
     [
@@ -49,10 +49,35 @@ test('the head holds its elements in order and the body only the mount point', a
     ],
   );
   assert.match(script, /^script module true \/assets\/index-[\w-]{8}\.js$/);
-  const sheet = rest.pop();
   assert.match(sheet, /^link stylesheet true \/assets\/index-[\w-]{8}\.css$/);
-  for (const preload of rest) assert.match(preload, /^link modulepreload true \/assets\//);
+  // The entry module is one file that loads its chunks itself: nothing is preloaded.
+  assert.deepEqual(rest, []);
   assert.deepEqual(await page.evaluate(() => [...document.body.children].map((el) => el.id)), ['root']);
+});
+
+test('every chunk the entry module loads on demand is a module served from our own origin', async () => {
+  const chunks = await page.evaluate(async () => {
+    const entry = document.querySelector('script[type="module"]').src;
+    const text = await (await fetch(entry)).text();
+    const names = [
+      ...new Set([...text.matchAll(/["'`]((?:\.{1,2})?\/[\w./-]+\.js)["'`]/g)].map((m) => m[1])),
+    ];
+    return Promise.all(
+      names.map(async (name) => {
+        const url = new URL(name, entry);
+        const loaded = await import(url.href).then(
+          (m) => Object.keys(m).length > 0,
+          (e) => String(e),
+        );
+        return { path: url.origin === location.origin ? url.pathname : url.href, loaded };
+      }),
+    );
+  });
+  assert.ok(chunks.length > 0, 'the entry module loads chunks on demand');
+  for (const chunk of chunks) {
+    assert.match(chunk.path, /^\/assets\/[\w-]+-[\w-]{8}\.js$/);
+    assert.equal(chunk.loaded, true, chunk.path);
+  }
 });
 
 test('nothing is fetched from another origin', async () => {
