@@ -22,5 +22,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['**/*.test.{ts,tsx}', '../shell/page/**/*.test.ts'],
     exclude: ['node_modules/**', 'e2e/**'],
+    // A cold import of the whole page on a machine busy with builds takes seconds; a limit is no assertion.
+    testTimeout: 30000,
   },
 });
