@@ -44,10 +44,8 @@ async function start(stored: Record<string, string> = {}, { strict = false } = {
       ),
     );
   });
-  // Let the background bootstrap settle.
-  await act(async () => {
-    for (let i = 0; i < 5; i++) await Promise.resolve();
-  });
+  const { bootstrapDefaultScene } = await import('./startup');
+  await act(() => bootstrapDefaultScene());
   return { ...stores, musicPlayer };
 }
 
@@ -119,19 +117,12 @@ describe('stored audio values and banks at start-up', () => {
     expect(engine).toMatchObject({ duckAmount: 0.5, duckAttack: 0.1, duckRelease: 1.2 });
   });
 
-  it('vinyl times that are null give the deck 0.5 and 0.8', async () => {
-    const { musicPlayer, useSettings } = await start();
-    const { applyStoredAudio } = await import('./startup');
-    useSettings.setState({ vinylStartTime: null, vinylStopTime: null } as never);
-    applyStoredAudio();
-    expect(musicPlayer).toMatchObject({ vinylStartTime: 0.5, vinylStopTime: 0.8 });
-  });
-
-  it('stored vinyl times reach the deck', async () => {
-    const { musicPlayer } = await start({
-      'halvix-settings-v2': envelope({ vinylStartTime: 1.5, vinylStopTime: 0 }),
-    });
-    expect(musicPlayer).toMatchObject({ vinylStartTime: 1.5, vinylStopTime: 0 });
+  it.each([
+    ['stored times reach the deck', { vinylStartTime: 1.5, vinylStopTime: 0 }, [1.5, 0]],
+    ['stored nulls give the deck 0.5 and 0.8', { vinylStartTime: null, vinylStopTime: null }, [0.5, 0.8]],
+  ])('vinyl times: %s', async (_what, stored, [startTime, stopTime]) => {
+    const { musicPlayer } = await start({ 'halvix-settings-v2': envelope(stored) });
+    expect(musicPlayer).toMatchObject({ vinylStartTime: startTime, vinylStopTime: stopTime });
   });
 
   it('tops two stored banks up to four fresh ones and keeps them there', async () => {

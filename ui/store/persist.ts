@@ -11,6 +11,7 @@ export const isPlainObject = (value: unknown): value is Record<string, unknown> 
 export const isString: MemberCheck = (value) => typeof value === 'string';
 export const isNumber: MemberCheck = (value) => typeof value === 'number';
 export const isStringOrNull: MemberCheck = (value) => value === null || typeof value === 'string';
+export const isNumberOrNull: MemberCheck = (value) => value === null || typeof value === 'number';
 export const isOptionalString: MemberCheck = (value) => value === undefined || typeof value === 'string';
 /** For members that are written but always start from their initial value. */
 export const notRestored: MemberCheck = () => false;

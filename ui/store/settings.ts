@@ -1,7 +1,7 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { musicPlayer, type EffectType } from '../audio/musicPlayer';
-import { persisted } from './persist';
+import { isNumberOrNull, persisted } from './persist';
 
 export type TransitionMode = 'none' | 'fade' | 'crossfade';
 export type ThemeColor = 'blue' | 'red' | 'green' | 'purple' | 'orange' | 'custom';
@@ -27,8 +27,9 @@ export interface Settings {
   colorMode: ColorMode;
   monochromeBackgrounds: boolean;
   hasLoadedDefaultScene: boolean;
-  vinylStartTime: number;
-  vinylStopTime: number;
+  /** null where a record stored none: the deck then takes its own default. */
+  vinylStartTime: number | null;
+  vinylStopTime: number | null;
   waveformStyle: string;
   quantizeEnabled: boolean;
 }
@@ -83,6 +84,8 @@ export const useSettings = create<SettingsState>()(
         set({ [key]: value } as Partial<SettingsState>);
       },
     }),
-    persisted<SettingsState>('halvix-settings-v2'),
+    persisted<SettingsState>('halvix-settings-v2', {
+      checks: { vinylStartTime: isNumberOrNull, vinylStopTime: isNumberOrNull },
+    }),
   ),
 );
