@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEFAULT_SETTINGS, useSettings } from '../store/settings';
 import { AudioEngine } from './engine';
@@ -29,7 +29,10 @@ beforeEach(() => {
     vi.spyOn(AudioEngine, setter).mockImplementation((v: number) => void calls.push(`engine ${setter} ${v}`));
   }
 });
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
 
 const control = (key: BusKey, strip: HTMLElement = document.body) =>
   strip.querySelector<HTMLElement>(`[data-bus="${key}"]`)!;
@@ -64,6 +67,7 @@ describe('VolumeStrip', () => {
   ])('the mute button $name', ({ key, from, presses }) => {
     useSettings.setState({ [key]: from });
     render(<VolumeStrip />);
+    expect(shown(key)).toBe(`${Math.round(from * 100)}%`);
     for (const expected of presses) {
       fireEvent.click(muteButton(key));
       expect(useSettings.getState()[key]).toBe(expected);
