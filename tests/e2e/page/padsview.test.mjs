@@ -25,20 +25,21 @@ after(async () => {
 
 const cell = (position) => page.locator(`[data-pad-position="${position}"]`);
 const voices = () => page.evaluate(() => globalThis.padsViewLab.voiceKeys());
-const progressOf = (key) =>
-  page.evaluate(
-    (key) =>
-      Object.values(globalThis.padsViewLab.AudioEngine.getSfxLevels()).find(
-        (l) => l.padId === key,
-      )?.progress,
-    key,
-  );
 const waitVoices = (expected) =>
   page.waitForFunction(
     (expected) =>
       JSON.stringify(globalThis.padsViewLab.voiceKeys().sort()) ===
       JSON.stringify(expected),
     expected,
+  );
+/** Waits until the voice of pad `key` has played past `share` of its sound. */
+const waitProgress = (key, share) =>
+  page.waitForFunction(
+    ({ key, share }) =>
+      Object.values(globalThis.padsViewLab.AudioEngine.getSfxLevels()).some(
+        (l) => l.padId === key && l.progress > share,
+      ),
+    { key, share },
   );
 const setMode = (position, mode) =>
   page.evaluate(
@@ -96,9 +97,7 @@ test("three files dropped on an empty bank fill three pads in order; the editor 
 test("a one-shot click starts a voice and a second click restarts it", async () => {
   await cell(0).click();
   await waitVoices(["0-0"]);
-  await page.waitForTimeout(800);
-  const before = await progressOf("0-0");
-  assert.ok(before > 0.1, `progress ${before}`);
+  await waitProgress("0-0", 0.1);
   await cell(0).click();
   await page.waitForFunction(() =>
     Object.values(globalThis.padsViewLab.AudioEngine.getSfxLevels()).some(
@@ -115,7 +114,8 @@ test("a hold pad sounds only while the pointer is down", async () => {
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.down();
   await waitVoices(["0-1"]);
-  await page.waitForTimeout(300);
+  // Held for a while, it keeps sounding.
+  await waitProgress("0-1", 0.05);
   assert.deepEqual(await voices(), ["0-1"]);
   await page.mouse.up();
   await waitVoices([]);
@@ -134,8 +134,10 @@ test("a loop pad toggles: the second click stops it and starts nothing", async (
   await waitVoices(["0-1"]);
   await cell(1).click();
   await waitVoices([]);
-  await page.waitForTimeout(300);
-  assert.deepEqual(await voices(), []);
+  // A click handled after the second one sounds alone: the loop pad has not started again.
+  await cell(0).click();
+  await waitVoices(["0-0"]);
+  await silence();
 });
 
 test("a kill pad stops the deck and every voice, then plays its own", async () => {
