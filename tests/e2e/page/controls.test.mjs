@@ -138,11 +138,21 @@ test('a popover menu opened near the window corner is kept inside it', async () 
 test('tooltips appear after their delay on the given side', async () => {
   for (const side of ['top', 'bottom', 'left', 'right']) {
     const w = await box(`#tip-${side}`);
+    // The page notes when the pointer comes in and when the bubble appears, however late the test looks.
+    await page.evaluate((id) => {
+      const times = (window.tipTimes = {});
+      document.getElementById(id).addEventListener('mouseover', () => (times.entered ??= performance.now()));
+      new MutationObserver((_, observer) => {
+        if (!document.querySelector('[role="tooltip"]')) return;
+        times.shown = performance.now();
+        observer.disconnect();
+      }).observe(document.body, { childList: true, subtree: true });
+    }, `tip-${side}`);
     await page.mouse.move(w.x + w.width / 2, w.y + w.height / 2);
-    await page.waitForTimeout(120);
-    assert.equal(await page.locator('[role="tooltip"]').count(), 0, `${side}: shown before its delay`);
     const bubble = page.locator('[role="tooltip"]');
-    await bubble.waitFor({ timeout: 1000 });
+    await bubble.waitFor();
+    const { entered, shown } = await page.evaluate(() => window.tipTimes);
+    assert.ok(shown - entered >= 250, `${side}: shown ${shown - entered} ms after the pointer came`);
     assert.equal(await bubble.textContent(), `Tip ${side}`);
     const b = await bubble.boundingBox();
     const cx = w.x + w.width / 2;
@@ -190,8 +200,12 @@ test('the marquee scrolls only text that overflows', async () => {
   const first = await state('marquee-long');
   assert.equal(first.copies, 2);
   assert.deepEqual(first.animations, ['marquee']);
-  await page.waitForTimeout(300);
-  assert.ok((await state('marquee-long')).x < first.x, 'the long text moves left');
+  await page
+    .waitForFunction((x) => {
+      const block = document.querySelector('#marquee-long .inline-block');
+      return new DOMMatrix(getComputedStyle(block).transform).m41 < x;
+    }, first.x)
+    .catch(() => assert.fail('the long text does not move left'));
   assert.equal(await page.locator('#marquee-off .truncate').count(), 1);
 });
 

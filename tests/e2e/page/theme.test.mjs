@@ -81,7 +81,15 @@ test('an active navigation pill under the pointer keeps its colours and lifts by
   const pill = page.locator('.nav-pill.active');
   const before = await pill.evaluate((el) => getComputedStyle(el).borderColor);
   await pill.hover();
-  await page.waitForTimeout(250);
+  // Reading the style starts the hover's transitions; the look is read once they have run.
+  await pill.evaluate(
+    (el) =>
+      new Promise(function settled(resolve) {
+        getComputedStyle(el).transform;
+        if (el.matches(':hover') && el.getAnimations().length === 0) resolve();
+        else requestAnimationFrame(() => settled(resolve));
+      }),
+  );
   const hovered = await pill.evaluate((el) => ({
     border: getComputedStyle(el).borderColor,
     t: getComputedStyle(el).transform,
