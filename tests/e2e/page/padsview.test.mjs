@@ -204,6 +204,15 @@ test("dragging pad 1 onto pad 4 by its handle reorders the bank, and the order s
 });
 
 test("switching to another view silences every voice", async () => {
+  // The page's blob addresses of the dropped files ended with the reload: load the two pads again.
+  for (const position of [0, 1]) {
+    await dropFiles(page, `[data-pad-position="${position}"]`, [["tone.wav", "Again.wav"]]);
+    await page.waitForFunction(
+      (position) => globalThis.padsViewLab.usePads.getState().banks[0][position].label === "Again",
+      position,
+    );
+    await closeEditor();
+  }
   await cell(0).click();
   await setMode(1, "loop");
   await cell(1).click();
