@@ -17,12 +17,14 @@
 #include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
 #include <taglib/mpegheader.h>
+#include <taglib/mpegproperties.h>
 #include <taglib/opusfile.h>
 #include <taglib/speexfile.h>
 #include <taglib/trueaudiofile.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/wavpackfile.h>
+#include <taglib/xingheader.h>
 #include <taglib/xiphcomment.h>
 
 #include <functional>
@@ -30,6 +32,7 @@
 #include <unordered_map>
 
 #include "audio/adts.hpp"
+#include "audio/mpeg_frames.hpp"
 #include "audio/vorbis_properties.hpp"
 
 namespace halvix::audio {
@@ -169,6 +172,19 @@ std::optional<std::uint32_t> constant_bitrate(TagLib::File& file, fd_stream& str
     return static_cast<std::uint32_t>(header.bitrate());
 }
 
+// Without a Xing or VBRI header TagLib takes the first frame's bitrate for the whole stream, which is far
+// off for a variable bitrate. Nothing short of the frames themselves tells a constant bitrate from that, so
+// such a stream is counted frame by frame (headers only).
+std::optional<mpeg_totals> headerless_totals(TagLib::File& file, fd_stream& stream) {
+    auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(&file);
+    if (!mpeg || !mpeg->audioProperties()) return std::nullopt;
+    if (const auto* xing = mpeg->audioProperties()->xingHeader(); xing && xing->isValid())
+        return std::nullopt;
+    const long offset = mpeg->firstFrameOffset();
+    if (offset < 0) return std::nullopt;
+    return count_mpeg_frames(stream, offset);
+}
+
 struct format {
     const char* name;  // for the error text
     std::function<parsed(fd_stream&)> open;
@@ -236,7 +252,12 @@ shell::result<audio_facts> read_audio_facts(fd_stream& stream, std::string_view 
         if (props.sample_rate <= 0) return shell::fail(invalid);
         facts.duration_ns = static_cast<long long>(std::max(0, props.length_ms)) * 1'000'000;
         facts.bitrate = static_cast<std::uint32_t>(std::max(0, props.bitrate));
-        if (const auto cbr = constant_bitrate(*p.file, stream)) facts.bitrate = *cbr;
+        if (const auto counted = headerless_totals(*p.file, stream)) {
+            facts.duration_ns = counted->duration_ns;
+            facts.bitrate = counted->bitrate;
+        } else if (const auto cbr = constant_bitrate(*p.file, stream)) {
+            facts.bitrate = *cbr;
+        }
         facts.sample_rate = static_cast<std::uint32_t>(props.sample_rate);
     }
     facts.tag = choose_tag(p.tags, p.primary);

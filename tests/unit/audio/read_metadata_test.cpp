@@ -9,7 +9,9 @@
 #include <taglib/wavfile.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "audio/audio_file.hpp"
@@ -174,6 +176,47 @@ void save_mp3(const std::string& path, const std::function<void(TagLib::MPEG::Fi
     edit(f);
     ASSERT_TRUE(f.save(TagLib::MPEG::File::AllTags, TagLib::File::StripNone, TagLib::ID3v2::v4,
                        TagLib::File::DoNotDuplicate));
+}
+
+// Without a Xing/VBRI header the length of a variable-bitrate stream is only known from its frames.
+TEST(ReadAudioMetadata, VariableBitrateMp3LengthAndAverageBitrate) {
+    temp_dir dir;
+    const std::string tagged = dir.copy("vbr_no_header.mp3", "tagged.mp3");
+    save_mp3(tagged, [](TagLib::MPEG::File& f) {
+        f.ID3v2Tag(true)->setTitle("Front");
+        f.ID3v2Tag()->addFrame(picture("image/png", "a picture that is not audio"));
+        f.ID3v1Tag(true)->setTitle("Back");
+    });
+    // Damage in the middle of the stream: the frames after it still count.
+    const std::string damaged = dir / "damaged.mp3";
+    {
+        std::ifstream in(fixture("vbr_no_header.mp3"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(damaged, std::ios::binary)
+            << bytes.substr(0, bytes.size() / 2) << std::string(1000, '\x5a')
+            << bytes.substr(bytes.size() / 2);
+    }
+    struct row {
+        std::string path;
+        const char* audio_of;  // the fixture whose bytes are all the file's audio
+        std::uint32_t sample_rate;
+    };
+    const row rows[] = {
+        {fixture("vbr_no_header.mp3"), "vbr_no_header.mp3", 44100},
+        {fixture("abr_no_header.mp3"), "abr_no_header.mp3", 32000},  // lame resamples
+        {fixture("vbr_xing.mp3"), "vbr_xing.mp3", 44100},
+        {tagged, "vbr_no_header.mp3", 44100},
+        {damaged, "vbr_no_header.mp3", 44100},
+    };
+    for (const auto& [path, audio_of, sample_rate] : rows) {
+        const auto info = read_audio_metadata(path);
+        ASSERT_TRUE(info) << path << ": " << info.error();
+        EXPECT_NEAR(info->duration_sec, 60.0, 0.1) << path;
+        const double average = static_cast<double>(audio_test::fs::file_size(fixture(audio_of))) * 8.0 /
+                               info->duration_sec / 1000.0;
+        EXPECT_NEAR(info->bitrate, average, 1.5) << path;
+        EXPECT_EQ(info->sample_rate, sample_rate) << path;
+    }
 }
 
 TEST(ReadAudioMetadata, ChoosesThePrimaryTagElseTheFirst) {
