@@ -106,6 +106,12 @@ constexpr std::array<command, 9> k_commands = {{
 
 }  // namespace
 
+shell::command_lane command_lane_of(std::string_view name) {
+    if (name == "force_exit") return shell::command_lane::immediate;
+    if (name == "scan_audio_folder") return shell::command_lane::long_running;
+    return shell::command_lane::ordered;
+}
+
 std::optional<invoke_response> dispatch_command(const shell::app_handle& app, const invoke_call& call) {
     for (const auto& c : k_commands) {
         if (c.name != call.name) continue;

@@ -73,7 +73,7 @@ void run(const std::vector<std::string>& args, const startup_hooks& hooks) {
         .plugin(shell::plugins::process())
         .plugin(shell::plugins::http())
         .plugin(shell::plugins::updater());
-    app.invoke_handler(dispatch_command);
+    app.invoke_handler(dispatch_command, command_lane_of);
     app.on_window_event(handle_close_request);
 
     // The context is built on a thread of its own with a large stack, then handed over whole.

@@ -26,7 +26,8 @@ class builder {
     builder& operator=(builder&&) noexcept;
 
     builder& plugin(std::unique_ptr<shell::plugin> p);
-    builder& invoke_handler(command_handler handler);
+    // `lanes` tells where each command runs; without it every command is ordered.
+    builder& invoke_handler(command_handler handler, command_lane_fn lanes = {});
     builder& on_window_event(window_event_handler handler);
 
     // Creates the windows, serves the page and runs the event loop. Returns when the loop ends,

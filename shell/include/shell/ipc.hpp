@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/result.hpp"
@@ -58,9 +59,21 @@ struct app_handle {
     std::function<void(int)> exit;
 };
 
-// The app's own commands. Runs on the command worker, one call at a time in call order.
-// Answers nothing (std::nullopt) for a name it does not know.
+// The app's own commands. Answers nothing (std::nullopt) for a name it does not know.
 using command_handler = std::function<std::optional<invoke_response>(const app_handle&, const invoke_call&)>;
+
+// Where one of the app's commands runs.
+enum class command_lane {
+    // The command worker: one call at a time, in call order.
+    ordered,
+    // A worker of its own, one call at a time: a command that takes long (a walk over a whole folder)
+    // holds up no ordered command.
+    long_running,
+    // At once on the main thread, ahead of everything queued: for a command that must never wait, such
+    // as ending the process. It must not block.
+    immediate,
+};
+using command_lane_fn = std::function<command_lane(std::string_view name)>;
 
 // Native to page events.
 class event_emitter {

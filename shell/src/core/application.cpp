@@ -23,8 +23,9 @@ builder& builder::plugin(std::unique_ptr<shell::plugin> p) {
     m_parts->plugins.push_back(std::move(p));
     return *this;
 }
-builder& builder::invoke_handler(command_handler handler) {
+builder& builder::invoke_handler(command_handler handler, command_lane_fn lanes) {
     m_parts->commands = std::move(handler);
+    m_parts->command_lanes = std::move(lanes);
     return *this;
 }
 builder& builder::on_window_event(window_event_handler handler) {

@@ -16,6 +16,7 @@ namespace shell {
 struct builder::parts {
     std::vector<std::unique_ptr<shell::plugin>> plugins;
     command_handler commands;
+    command_lane_fn command_lanes;
     window_event_handler window_events;
 };
 
@@ -52,6 +53,7 @@ class application final : public plugin_host {
     void serve_asset(WebKitURISchemeRequest* request, const std::string& path);
     void serve_ipc(WebKitURISchemeRequest* request, const std::string& rest, const std::string& query);
     void route(invoke_call call, reply_fn reply);
+    void run_command(const invoke_call& call, const reply_fn& reply);
     bool from_app_page(WebKitURISchemeRequest* request) const;
 
     bool on_close_request();
@@ -68,6 +70,7 @@ class application final : public plugin_host {
     std::map<std::string, shell::plugin*, std::less<>> m_plugin_by_name;
 
     serial_worker m_command_worker{"shell-commands"};
+    serial_worker m_long_command_worker{"shell-long-cmds"};
     serial_worker m_plugin_worker{"shell-plugins"};
 
     g_ptr<GtkApplication> m_app;

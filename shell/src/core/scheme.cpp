@@ -171,6 +171,20 @@ void application::serve_ipc(WebKitURISchemeRequest* request, const std::string& 
     });
 }
 
+void application::run_command(const invoke_call& call, const reply_fn& reply) {
+    invoke_response response;
+    try {
+        auto answer = m_parts.commands(m_handle, call);
+        response =
+            answer ? std::move(*answer) : invoke_response::error("Command " + call.name + " not found");
+    } catch (const std::exception& e) {
+        response = invoke_response::error(e.what());
+    } catch (...) {
+        response = invoke_response::error("the command failed");
+    }
+    if (response.type != invoke_response::kind::none) reply(std::move(response));
+}
+
 void application::route(invoke_call call, reply_fn reply) {
     constexpr std::string_view plugin_prefix = "plugin:";
     if (call.name.rfind(plugin_prefix, 0) != 0) {
@@ -178,20 +192,14 @@ void application::route(invoke_call call, reply_fn reply) {
             reply(invoke_response::error("Command " + call.name + " not found"));
             return;
         }
-        // The app's commands run one at a time, in call order, off the main thread.
-        m_command_worker.post([this, call = std::move(call), reply = std::move(reply)] {
-            invoke_response response;
-            try {
-                auto answer = m_parts.commands(m_handle, call);
-                response = answer ? std::move(*answer)
-                                  : invoke_response::error("Command " + call.name + " not found");
-            } catch (const std::exception& e) {
-                response = invoke_response::error(e.what());
-            } catch (...) {
-                response = invoke_response::error("the command failed");
-            }
-            if (response.type != invoke_response::kind::none) reply(std::move(response));
-        });
+        const auto lane = m_parts.command_lanes ? m_parts.command_lanes(call.name) : command_lane::ordered;
+        if (lane == command_lane::immediate) {
+            run_command(call, reply);
+            return;
+        }
+        // Other commands run off the main thread, one at a time per lane, in call order.
+        auto& worker = lane == command_lane::long_running ? m_long_command_worker : m_command_worker;
+        worker.post([this, call = std::move(call), reply = std::move(reply)] { run_command(call, reply); });
         return;
     }
 

@@ -1,0 +1,161 @@
+// A long folder scan in the real program: file reads, settings and metadata calls answer while it runs,
+// and "Quit Halvix" ends the program at once instead of after the scan.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import {
+  mkdtempSync,
+  mkdirSync,
+  rmSync,
+  readFileSync,
+  writeFileSync,
+  linkSync,
+} from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { startDesktop, launchApp, waitFor } from "../harness/native.mjs";
+
+const execFileP = promisify(execFile);
+
+let desktop;
+let app;
+let files;
+let folder;
+let scanMs;
+
+// Many names for one long variable-bitrate MP3 without a Xing header: every one is counted frame by frame,
+// so the scan takes seconds while the disk holds one file.
+const LINKS = 2000;
+
+before(async () => {
+  files = mkdtempSync(join(tmpdir(), "halvix-long-"));
+  const minute = join(files, "minute.mp3");
+  await execFileP("sh", [
+    "-c",
+    `sox -R -D -n -r 44100 -c 2 -b 16 -t wav - synth 60 pinknoise gain -10 | lame --quiet -V 6 -t - '${minute}'`,
+  ]);
+  // MPEG frames follow each other, so copies back to back are one half-hour stream.
+  const long = join(files, "long.mp3");
+  writeFileSync(long, Buffer.concat(Array(30).fill(readFileSync(minute))));
+  folder = join(files, "library");
+  for (let i = 0; i < LINKS; i++) {
+    const dir = join(folder, `album ${Math.floor(i / 100)}`);
+    if (i % 100 === 0) mkdirSync(dir, { recursive: true });
+    linkSync(long, join(dir, `track ${i}.mp3`));
+  }
+  writeFileSync(join(files, "small.bin"), Uint8Array.from([1, 2, 3]));
+
+  desktop = await startDesktop();
+  app = await launchApp(desktop);
+  await app.ready();
+});
+after(async () => {
+  await app?.quit({ removeProfile: true });
+  await desktop?.stop();
+  rmSync(files, { recursive: true, force: true });
+});
+
+/** Starts a scan of the folder in the page; window.__scan tells whether and when it answered. */
+const startScan = () =>
+  app.run((path) => {
+    window.__scan = { started: performance.now() };
+    window.__HALVIX_SHELL__.invoke("scan_audio_folder", { path }).then(
+      (list) =>
+        Object.assign(window.__scan, {
+          answered: performance.now(),
+          count: list.length,
+        }),
+      (e) =>
+        Object.assign(window.__scan, {
+          answered: performance.now(),
+          error: String(e),
+        }),
+    );
+  }, folder);
+
+test("reads, settings and metadata answer while a folder scan runs", async () => {
+  await startScan();
+  const answers = await app.run(
+    async (small, track) => {
+      const shell = window.__HALVIX_SHELL__;
+      const calls = {
+        read_audio_file: shell
+          .invoke("read_audio_file", { path: small })
+          .then((v) => Array.from(v).join(",")),
+        get_app_settings: shell
+          .invoke("get_app_settings")
+          .then((s) => typeof s),
+        get_audio_metadata: shell
+          .invoke("get_audio_metadata", { path: track })
+          .then((r) => r.name),
+      };
+      const out = {};
+      for (const [name, call] of Object.entries(calls)) {
+        const value = await call;
+        out[name] = {
+          value,
+          scanPending: window.__scan.answered === undefined,
+        };
+      }
+      return out;
+    },
+    join(files, "small.bin"),
+    join(folder, "album 0", "track 0.mp3"),
+  );
+  const scan = await waitFor(
+    () => app.run(() => window.__scan.answered !== undefined && window.__scan),
+    {
+      timeout: 300000,
+      interval: 200,
+      what: "the scan to answer",
+    },
+  );
+  assert.equal(scan.count, LINKS, scan.error);
+  scanMs = scan.answered - scan.started;
+  console.log(`scan of ${LINKS} files: ${Math.round(scanMs)} ms`);
+  assert.deepEqual(answers, {
+    read_audio_file: { value: "1,2,3", scanPending: true },
+    get_app_settings: { value: "object", scanPending: true },
+    get_audio_metadata: { value: "track 0.mp3", scanPending: true },
+  });
+});
+
+test('"Quit Halvix" during a folder scan ends the program before the scan could answer', async () => {
+  assert.ok(scanMs, "the scan was timed by the test before");
+  await startScan();
+  await app.key("ctrl+w");
+  await waitFor(
+    () => app.run(() => document.body.innerText.includes("Exit Halvix?")),
+    {
+      what: "the exit question",
+    },
+  );
+  const clicked = await app.run(() => {
+    const quit = [...document.querySelectorAll("button")].find(
+      (b) => b.textContent.trim() === "Quit Halvix",
+    );
+    // Clicked a moment later, so this script's answer reaches the driver before the program ends.
+    setTimeout(() => quit.click(), 50);
+    return {
+      scanPending: window.__scan.answered === undefined,
+      runningMs: performance.now() - window.__scan.started,
+    };
+  });
+  const since = Date.now();
+  assert.equal(
+    clicked.scanPending,
+    true,
+    "the scan is still running when Quit is clicked",
+  );
+  assert.equal(await app.exitStatus(), 0);
+  const exitMs = Date.now() - since;
+  console.log(
+    `exit ${exitMs} ms after the click; the scan had run ${Math.round(clicked.runningMs)} ms of ~${Math.round(scanMs)}`,
+  );
+  // A whole scan of this folder takes scanMs; the program must not have waited for the rest of it.
+  assert.ok(
+    exitMs < Math.max(1000, (scanMs - clicked.runningMs) / 2),
+    `exit took ${exitMs} ms`,
+  );
+});
