@@ -1,8 +1,10 @@
 // The mixer and sound-effect player: buses, voices, their levels, and the ducking of music under effects.
 import { getAudioContext } from '../synth';
+import { Ducker } from './ducker';
 import { createFallbackElement, FallbackVoice } from './fallback';
-import { buildBusGraph, holdNow, rampFromNow, type BusGraph } from './graph';
-import { voiceSettings, voiceTiming, type PadSettings } from './settings';
+import { buildBusGraph, rampFromNow, type BusGraph } from './graph';
+import { voiceSettings, type PadSettings } from './settings';
+import { BufferVoice, voiceAnalyser } from './voice';
 
 export interface SfxPlayState {
   /** The caller's voice key: "<bank>-<pad id>" or "editor-preview". */
@@ -29,17 +31,13 @@ export interface EngineOptions {
   createElement?: (s: ReturnType<typeof voiceSettings>, loop: boolean) => HTMLAudioElement;
 }
 
-const DUCK_HOLD_MS = 200;
-const VOICE_FFT_SIZE = 256;
-const VOICE_SMOOTHING = 0.6;
 const FALLBACK_DURATION_MS = 10_000;
 
-function finiteOr(value: number, fallback: number): number {
-  return Number.isFinite(value) ? value : fallback;
-}
-
-function clampUnit(value: number): number | undefined {
-  return Number.isFinite(value) ? Math.min(1, Math.max(0, value)) : undefined;
+/** A running voice as the engine keeps it: what it plays, its meter and its play state. */
+interface Running {
+  sound: BufferVoice | FallbackVoice;
+  analyser: AnalyserNode;
+  state: SfxPlayState;
 }
 
 export class SoundEngine {
@@ -54,20 +52,9 @@ export class SoundEngine {
   masterGain?: GainNode;
   masterAnalyser?: AnalyserNode;
 
-  readonly sfxSources = new Map<number, AudioBufferSourceNode>();
-  readonly sfxGains = new Map<number, GainNode>();
-  readonly sfxAnalysers = new Map<number, AnalyserNode>();
-  readonly sfxPlayStates = new Map<number, SfxPlayState>();
-  private readonly fallbackVoices = new Map<number, FallbackVoice>();
+  private readonly voices = new Map<number, Running>();
   private nextVoiceId = 1;
-
-  duckAmount = 0.3;
-  duckAttack = 0.05;
-  duckRelease = 0.4;
-  duckActive = false;
-  duckRecoveryScheduled = false;
-  private duckTimer: ReturnType<typeof setTimeout> | undefined;
-  private musicRestLevel = 1;
+  private readonly ducker: Ducker;
 
   private readonly context: () => BaseAudioContext;
   private readonly clock: () => number;
@@ -78,6 +65,36 @@ export class SoundEngine {
     this.context = options.context ?? getAudioContext;
     this.clock = options.clock ?? (() => performance.now());
     this.createElement = options.createElement ?? createFallbackElement;
+    this.ducker = new Ducker(
+      () => this.musicGain?.gain,
+      () => this.context().currentTime,
+      () => this.hasBufferVoices(),
+    );
+  }
+
+  get duckAmount(): number {
+    return this.ducker.amount;
+  }
+  set duckAmount(value: number) {
+    this.ducker.amount = value;
+  }
+  get duckAttack(): number {
+    return this.ducker.attack;
+  }
+  set duckAttack(value: number) {
+    this.ducker.attack = value;
+  }
+  get duckRelease(): number {
+    return this.ducker.release;
+  }
+  set duckRelease(value: number) {
+    this.ducker.release = value;
+  }
+  get duckActive(): boolean {
+    return this.ducker.active;
+  }
+  get duckRecoveryScheduled(): boolean {
+    return this.ducker.releaseScheduled;
   }
 
   init(): void {
@@ -91,73 +108,30 @@ export class SoundEngine {
     this.init();
     const ctx = this.context();
     const id = this.nextVoiceId++;
-    const now = ctx.currentTime;
     const loop = mode === 'loop';
-    const s = voiceSettings(settings);
-    const t = voiceTiming(buffer.duration, s, loop);
-
-    const source = ctx.createBufferSource();
-    source.buffer = buffer;
-    source.playbackRate.value = s.pitch;
-
-    const envelope = ctx.createGain();
-    envelope.gain.setValueAtTime(0, now);
-    envelope.gain.linearRampToValueAtTime(s.volume * t.top, now + t.rise);
-    if (t.fadeOutFrom !== undefined) {
-      if (t.fadeOutFrom > t.rise) envelope.gain.setValueAtTime(s.volume * t.top, now + t.fadeOutFrom);
-      envelope.gain.linearRampToValueAtTime(0, now + t.heard);
-    }
-
-    const analyser = ctx.createAnalyser();
-    analyser.fftSize = VOICE_FFT_SIZE;
-    analyser.smoothingTimeConstant = VOICE_SMOOTHING;
-    const dry = ctx.createGain();
-    dry.gain.value = 1 - s.reverb * 0.5;
-    const send = ctx.createGain();
-    send.gain.value = s.reverb * 0.5;
-
-    source.connect(envelope);
-    envelope.connect(analyser);
-    const nodes: AudioNode[] = [source, envelope, analyser, dry, send];
-    if (typeof ctx.createStereoPanner === 'function') {
-      const panner = ctx.createStereoPanner();
-      panner.pan.value = s.pan;
-      analyser.connect(panner);
-      panner.connect(dry);
-      panner.connect(send);
-      nodes.push(panner);
-    } else {
-      envelope.connect(dry);
-      envelope.connect(send);
-    }
-    dry.connect(this.dryGain!);
-    send.connect(this.reverbNode!);
-
-    source.onended = () => {
-      for (const n of nodes) n.disconnect();
-      if (this.sfxSources.get(id) !== source) return;
-      this.removeVoice(id);
-      this.scheduleDuckRelease();
-    };
-    if (loop) {
-      source.loop = true;
-      source.loopStart = t.start;
-      source.loopEnd = t.start + t.length;
-      source.start(now, t.start);
-    } else {
-      source.start(now, t.start, t.length);
-    }
-
-    this.sfxSources.set(id, source);
-    this.sfxGains.set(id, envelope);
-    this.sfxAnalysers.set(id, analyser);
-    this.sfxPlayStates.set(id, {
-      padId: padKey,
-      startedAt: this.clock(),
-      duration: Math.max(t.heard * 1000, 100),
+    const voice = new BufferVoice(
+      ctx,
+      buffer,
+      settings,
       loop,
+      { dry: this.dryGain!, reverb: this.reverbNode! },
+      () => {
+        if (this.voices.get(id)?.sound !== voice) return;
+        this.voices.delete(id);
+        this.ducker.scheduleRelease();
+      },
+    );
+    this.voices.set(id, {
+      sound: voice,
+      analyser: voice.analyser,
+      state: {
+        padId: padKey,
+        startedAt: this.clock(),
+        duration: Math.max(voice.heard * 1000, 100),
+        loop,
+      },
     });
-    this.triggerDuck();
+    this.ducker.trigger();
   }
 
   /** Plays through a media element; `onFailed` hears why when the element cannot play, and the voice ends. */
@@ -174,65 +148,48 @@ export class SoundEngine {
     const loop = mode === 'loop';
     const element = this.createElement(voiceSettings(settings), loop);
     const end = () => {
-      if (this.fallbackVoices.get(id) !== voice) return false;
-      this.removeVoice(id);
+      if (this.voices.get(id)?.sound !== voice) return false;
+      this.voices.delete(id);
       return true;
     };
     const voice = new FallbackVoice(element, end, (reason) => {
       if (end()) onFailed?.(reason);
     });
     // Nothing feeds it: a fallback voice's meter reads 0.
-    const analyser = ctx.createAnalyser();
-    analyser.fftSize = VOICE_FFT_SIZE;
-    analyser.smoothingTimeConstant = VOICE_SMOOTHING;
-    this.fallbackVoices.set(id, voice);
-    this.sfxAnalysers.set(id, analyser);
-    this.sfxPlayStates.set(id, {
-      padId: padKey,
-      startedAt: this.clock(),
-      duration: FALLBACK_DURATION_MS,
-      loop,
+    this.voices.set(id, {
+      sound: voice,
+      analyser: voiceAnalyser(ctx),
+      state: { padId: padKey, startedAt: this.clock(), duration: FALLBACK_DURATION_MS, loop },
     });
     voice.start(source);
   }
 
   stopSfxByPadId(padKey: string, fade = 0.02): boolean {
-    let found = false;
-    const ids = [...this.sfxPlayStates].filter(([, st]) => st.padId === padKey).map(([id]) => id);
+    const ids = [...this.voices].filter(([, v]) => v.state.padId === padKey).map(([id]) => id);
     if (ids.length > 0) {
       const now = this.context().currentTime;
       for (const id of ids) {
-        found = true;
         this.stopVoice(id, now, fade);
-        this.removeVoice(id);
+        this.voices.delete(id);
       }
     }
-    this.scheduleDuckRelease();
-    return found;
+    this.ducker.scheduleRelease();
+    return ids.length > 0;
   }
 
   stopAllSfx(fade = 0.05): void {
-    const ids = new Set([...this.sfxSources.keys(), ...this.fallbackVoices.keys()]);
-    if (ids.size > 0) {
+    if (this.voices.size > 0) {
       const now = this.context().currentTime;
-      for (const id of ids) this.stopVoice(id, now, fade);
+      for (const id of this.voices.keys()) this.stopVoice(id, now, fade);
     }
-    this.sfxSources.clear();
-    this.sfxGains.clear();
-    this.sfxAnalysers.clear();
-    this.sfxPlayStates.clear();
-    this.fallbackVoices.clear();
-    this.duckActive = false;
-    this.duckRecoveryScheduled = false;
-    clearTimeout(this.duckTimer);
-    this.duckTimer = undefined;
-    if (this.musicGain) rampFromNow(this.musicGain.gain, this.musicRestLevel, this.context().currentTime);
+    this.voices.clear();
+    this.ducker.reset();
   }
 
   getSfxLevels(): Record<number, SfxLevel> {
     const levels: Record<number, SfxLevel> = {};
     const now = this.clock();
-    for (const [id, analyser] of this.sfxAnalysers) {
+    for (const [id, { analyser, state }] of this.voices) {
       analyser.getByteTimeDomainData(this.levelBytes);
       let sum = 0;
       for (const b of this.levelBytes) {
@@ -240,15 +197,11 @@ export class SoundEngine {
         sum += v * v;
       }
       const level = Math.min(1, 3.2 * Math.sqrt(sum / this.levelBytes.length));
-      const state = this.sfxPlayStates.get(id);
-      let progress = 0;
-      if (state) {
-        const elapsed = now - state.startedAt;
-        progress = state.loop
-          ? (elapsed % state.duration) / state.duration
-          : Math.min(1, elapsed / state.duration);
-      }
-      levels[id] = { level, progress, padId: state ? state.padId : 0 };
+      const elapsed = now - state.startedAt;
+      const progress = state.loop
+        ? (elapsed % state.duration) / state.duration
+        : Math.min(1, elapsed / state.duration);
+      levels[id] = { level, progress, padId: state.padId };
     }
     return levels;
   }
@@ -261,8 +214,8 @@ export class SoundEngine {
   /** The new resting level of the music; while effects sound the duck stays applied over it. */
   setMusicVolume(value: number): void {
     this.init();
-    const v = this.setBus(this.musicGain!, value, this.duckActive ? this.duckFactor() : 1);
-    if (v !== undefined) this.musicRestLevel = v;
+    const v = this.setBus(this.musicGain!, value, this.ducker.active ? this.ducker.factor() : 1);
+    if (v !== undefined) this.ducker.restLevel = v;
   }
 
   setSfxBusVolume(value: number): void {
@@ -284,76 +237,31 @@ export class SoundEngine {
     return this.musicAnalyser;
   }
 
+  /** Silences every voice at once and ends the duck; for an engine that is no longer used. */
+  dispose(): void {
+    for (const { sound } of this.voices.values()) sound.dispose();
+    this.voices.clear();
+    this.ducker.dispose();
+  }
+
   // Bus volumes come from 0-1 controls; anything else is held in range, a non-number ignored. The bus
   // goes to the volume times `factor` (the duck), ramped so that a knob or a mute never clicks.
   private setBus(bus: GainNode, value: number, factor = 1): number | undefined {
-    const v = clampUnit(value);
-    if (v === undefined) return undefined;
+    if (!Number.isFinite(value)) return undefined;
+    const v = Math.min(1, Math.max(0, value));
     rampFromNow(bus.gain, v * factor, this.context().currentTime);
     return v;
   }
 
-  private duckFactor(): number {
-    return Math.min(1, Math.max(0, finiteOr(this.duckAmount, 0.3)));
-  }
-
   private stopVoice(id: number, now: number, fade: number): void {
-    const fallback = this.fallbackVoices.get(id);
-    if (fallback) {
-      fallback.stop();
-      return;
-    }
-    const source = this.sfxSources.get(id);
-    if (!source) return;
-    const envelope = this.sfxGains.get(id);
-    const f = finiteOr(fade, 0);
-    try {
-      if (f > 0) {
-        if (envelope) {
-          holdNow(envelope.gain, now);
-          envelope.gain.linearRampToValueAtTime(0, now + f);
-        }
-        source.stop(now + f);
-      } else {
-        source.stop();
-      }
-    } catch {
-      // A source that has already stopped.
-    }
+    const running = this.voices.get(id);
+    if (!running) return;
+    if (running.sound instanceof FallbackVoice) running.sound.stop();
+    else running.sound.stop(now, fade);
   }
 
-  private removeVoice(id: number): void {
-    this.sfxSources.delete(id);
-    this.sfxGains.delete(id);
-    this.sfxAnalysers.delete(id);
-    this.sfxPlayStates.delete(id);
-    this.fallbackVoices.delete(id);
-  }
-
-  private triggerDuck(): void {
-    if (this.duckActive || !this.musicGain) return;
-    this.duckActive = true;
-    const now = this.context().currentTime;
-    const attack = Math.max(0, finiteOr(this.duckAttack, 0.05));
-    rampFromNow(this.musicGain.gain, this.musicRestLevel * this.duckFactor(), now, attack);
-  }
-
-  private scheduleDuckRelease(): void {
-    if (!this.duckActive || this.duckRecoveryScheduled || this.sfxSources.size > 0) return;
-    this.duckRecoveryScheduled = true;
-    clearTimeout(this.duckTimer);
-    this.duckTimer = setTimeout(() => {
-      this.duckRecoveryScheduled = false;
-      this.duckTimer = undefined;
-      if (this.sfxSources.size === 0) this.releaseDuck();
-    }, DUCK_HOLD_MS);
-  }
-
-  private releaseDuck(): void {
-    if (!this.musicGain) return;
-    this.duckActive = false;
-    const now = this.context().currentTime;
-    const release = Math.max(0, finiteOr(this.duckRelease, 0.4));
-    rampFromNow(this.musicGain.gain, this.musicRestLevel, now, release);
+  private hasBufferVoices(): boolean {
+    for (const { sound } of this.voices.values()) if (sound instanceof BufferVoice) return true;
+    return false;
   }
 }

@@ -71,6 +71,11 @@ export class FallbackVoice {
     this.releaseUrl();
   }
 
+  /** Stops for good; its end is never reported. */
+  dispose(): void {
+    this.stop();
+  }
+
   private play(url: string): void {
     if (this.stopped) return;
     const el = this.element;
