@@ -12,6 +12,8 @@ const engine = vi.hoisted(() => ({
   stopSfxByPadId: vi.fn(),
   playSfx: vi.fn(),
   getSfxLevels: vi.fn(() => ({})),
+  hasVoices: vi.fn(() => false),
+  onVoiceStart: vi.fn(() => () => undefined),
   duckAmount: 0.3,
   duckAttack: 0.05,
   duckRelease: 0.4,

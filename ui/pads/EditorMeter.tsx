@@ -1,4 +1,3 @@
-import { useEffect, useRef } from 'react';
 import { editorMeter } from './editorMath';
 
 const colour = (i: number) => (i <= 10 ? 'bg-success' : i <= 13 ? 'bg-warning' : 'bg-danger');
@@ -28,21 +27,4 @@ export function EditorMeter({ level, pan }: { level: number; pan: number }) {
       {row(lit.right, 'right')}
     </div>
   );
-}
-
-/** Runs `frame` on every animation frame while mounted. */
-export function useFrameLoop(frame: () => void): void {
-  const loop = useRef(frame);
-  useEffect(() => {
-    loop.current = frame;
-  });
-  useEffect(() => {
-    let id = 0;
-    const tick = () => {
-      loop.current();
-      id = requestAnimationFrame(tick);
-    };
-    id = requestAnimationFrame(tick);
-    return () => cancelAnimationFrame(id);
-  }, [loop]);
 }

@@ -1,10 +1,12 @@
 import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
-import { AudioEngine } from '../audio/engine';
+import { AudioEngine, type SfxLevel } from '../audio/engine';
+import { VoiceReadout } from '../audio/voiceReadout';
 import { getAudioContext } from '../audio/synth';
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
 import { holdPadWrites, type PadSettings, type PadSource } from '../store/pads';
 import { useSettings } from '../store/settings';
+import { useReadout } from '../hooks/useReadout';
 import { drawMainWave, drawOverviewWave, drawPlayhead } from './editorDraw';
 import {
   EDITOR_BUCKETS,
@@ -18,7 +20,7 @@ import {
   type HandleTarget,
   type ZoomWindow,
 } from './editorMath';
-import { EditorMeter, useFrameLoop } from './EditorMeter';
+import { EditorMeter } from './EditorMeter';
 import { reducePeaks } from './peaks';
 
 export const PREVIEW_KEY = 'editor-preview';
@@ -43,12 +45,20 @@ type Drag =
 
 const two = (n: number) => n.toFixed(2);
 
-function previewLevel(): { level: number; progress: number } | null {
-  let found: { level: number; progress: number } | null = null;
-  for (const entry of Object.values(AudioEngine.getSfxLevels()))
-    if (entry.padId === PREVIEW_KEY) found = entry;
-  return found;
+interface Preview {
+  level: number;
+  progress: number;
 }
+
+/** The last voice of the preview key, or null when the preview is silent. */
+function previewOf(levels: readonly SfxLevel[]): Preview | null {
+  let found: Preview | null = null;
+  for (const entry of levels) if (entry.padId === PREVIEW_KEY) found = entry;
+  return found && { level: found.level, progress: found.progress };
+}
+
+const samePreview = (a: Preview | null, b: Preview | null) =>
+  a === b || (!!a && !!b && a.level === b.level && a.progress === b.progress);
 
 /** The trim-and-fade editor of one pad: region and fade handles over a zoomable waveform, and a preview. */
 export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEditorProps) {
@@ -56,7 +66,7 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
   const [loaded, setLoaded] = useState<Loaded | null>(null);
   const [zoom, setZoom] = useState<ZoomWindow>({ zs: 0, ze: 10 });
   const [half, setHalf] = useState(false);
-  const [level, setLevel] = useState(0);
+  const preview = useReadout(VoiceReadout, previewOf, samePreview);
   const drag = useRef<Drag>(null);
   const release = useRef<(() => void) | null>(null);
   // The region as the last move left it, so moves between two renders still start from the latest values.
@@ -113,9 +123,7 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
     drawOverviewWave(stripCanvas.current, { peaks: audio.peaks, style, half });
   }, [audio, half, style]);
 
-  useFrameLoop(() => {
-    const found = previewLevel();
-    setLevel(found?.level ?? 0);
+  useEffect(() => {
     const canvas = headCanvas.current;
     if (!canvas) return;
     const W = canvas.clientWidth;
@@ -129,10 +137,10 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
     if (!ctx) return;
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     ctx.clearRect(0, 0, W, H);
-    if (!found || !audio) return;
-    const t = S + found.progress * (E - S);
+    if (!preview || !audio) return;
+    const t = S + preview.progress * (E - S);
     if (t >= zs && t <= ze) drawPlayhead(ctx, ((t - zs) / (ze - zs)) * W, H);
-  });
+  }, [preview, audio, S, E, zs, ze]);
 
   const startDrag = (event: ReactPointerEvent, next: NonNullable<Drag>) => {
     event.preventDefault();
@@ -304,7 +312,7 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
         >
           <Icons.Stop />
         </Button>
-        <EditorMeter level={level} pan={settings.pan ?? 0} />
+        <EditorMeter level={preview?.level ?? 0} pan={settings.pan ?? 0} />
         <div className="flex-1" />
         <Button
           size="sm"

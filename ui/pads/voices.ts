@@ -1,6 +1,7 @@
 // Reading the engine's running voices for the pad views: which pads sound, and how loud and how far.
-import { useEffect, useState } from 'react';
-import { AudioEngine, type SfxLevel } from '../audio/engine';
+import type { SfxLevel } from '../audio/engine';
+import { VoiceReadout } from '../audio/voiceReadout';
+import { useReadout } from '../hooks/useReadout';
 
 export const voiceKey = (bankIndex: number, padId: number) => `${bankIndex}-${padId}`;
 
@@ -19,7 +20,7 @@ export function soundingIds(levels: Iterable<SfxLevel>, bankIndex: number): Set<
 }
 
 /** Largest level and progress among the voices of one voice key. */
-export function voiceLevel(levels: Iterable<SfxLevel>, key: string): { level: number; progress: number } {
+export function voiceLevel(levels: Iterable<SfxLevel>, key: string): VoiceLevel {
   let level = 0;
   let progress = 0;
   for (const entry of levels) {
@@ -31,43 +32,27 @@ export function voiceLevel(levels: Iterable<SfxLevel>, key: string): { level: nu
 }
 
 const sameSet = (a: Set<number>, b: Set<number>) => a.size === b.size && [...a].every((x) => b.has(x));
+const sameLevel = (a: VoiceLevel, b: VoiceLevel) => a.level === b.level && a.progress === b.progress;
+const SILENT: VoiceLevel = Object.freeze({ level: 0, progress: 0 });
+
+export interface VoiceLevel {
+  level: number;
+  progress: number;
+}
 
 /**
- * The ids of the pads of a bank that have a voice, read on every animation frame. The set is replaced only
- * when its members change, so the view redraws when a pad starts or stops, not 60 times a second.
+ * The ids of the pads of a bank that have a voice, read from the voice readout on every frame while
+ * anything sounds. The set is replaced only when its members change, so the view redraws when a pad
+ * starts or stops, not 60 times a second.
  */
 export function useActivePads(bankIndex: number): Set<number> {
-  const [ids, setIds] = useState<Set<number>>(() => new Set());
-  useEffect(() => {
-    let frame = 0;
-    const tick = () => {
-      const next = soundingIds(Object.values(AudioEngine.getSfxLevels()), bankIndex);
-      setIds((was) => (sameSet(was, next) ? was : next));
-      frame = requestAnimationFrame(tick);
-    };
-    tick();
-    return () => cancelAnimationFrame(frame);
-  }, [bankIndex]);
-  return ids;
+  return useReadout(VoiceReadout, (levels) => soundingIds(levels, bankIndex), sameSet);
 }
 
 /** Level and progress of one pad's voices while it sounds, on every frame; 0 and 0 otherwise. */
-export function useVoiceLevel(key: string, sounding: boolean): { level: number; progress: number } {
-  const [value, setValue] = useState({ level: 0, progress: 0 });
-  useEffect(() => {
-    if (!sounding) return;
-    let frame = 0;
-    const tick = () => {
-      setValue(voiceLevel(Object.values(AudioEngine.getSfxLevels()), key));
-      frame = requestAnimationFrame(tick);
-    };
-    tick();
-    return () => {
-      cancelAnimationFrame(frame);
-      setValue({ level: 0, progress: 0 });
-    };
-  }, [key, sounding]);
-  return sounding ? value : { level: 0, progress: 0 };
+export function useVoiceLevel(key: string, sounding: boolean): VoiceLevel {
+  const value = useReadout(VoiceReadout, (levels) => voiceLevel(levels, key), sameLevel, sounding);
+  return sounding ? value : SILENT;
 }
 
 /** Segments 1–14 of a cell's meter that a level lights: segment i above 0.4 × i / 14. */

@@ -53,6 +53,7 @@ export class SoundEngine {
   masterAnalyser?: AnalyserNode;
 
   private readonly voices = new Map<number, Running>();
+  private readonly startListeners = new Set<() => void>();
   private nextVoiceId = 1;
   private readonly ducker: Ducker;
 
@@ -132,6 +133,7 @@ export class SoundEngine {
       },
     });
     this.ducker.trigger();
+    this.announceStart();
   }
 
   /** Plays through a media element; `onFailed` hears why when the element cannot play, and the voice ends. */
@@ -162,6 +164,7 @@ export class SoundEngine {
       state: { padId: padKey, startedAt: this.clock(), duration: FALLBACK_DURATION_MS, loop },
     });
     voice.start(source);
+    this.announceStart();
   }
 
   stopSfxByPadId(padKey: string, fade = 0.02): boolean {
@@ -184,6 +187,17 @@ export class SoundEngine {
     }
     this.voices.clear();
     this.ducker.reset();
+  }
+
+  /** Whether any voice is running, fallback voices included. */
+  hasVoices(): boolean {
+    return this.voices.size > 0;
+  }
+
+  /** Calls `listener` whenever a voice starts; answers its removal. */
+  onVoiceStart(listener: () => void): () => void {
+    this.startListeners.add(listener);
+    return () => this.startListeners.delete(listener);
   }
 
   getSfxLevels(): Record<number, SfxLevel> {
@@ -242,6 +256,7 @@ export class SoundEngine {
     for (const { sound } of this.voices.values()) sound.dispose();
     this.voices.clear();
     this.ducker.dispose();
+    this.startListeners.clear();
   }
 
   // Bus volumes come from 0-1 controls; anything else is held in range, a non-number ignored. The bus
@@ -263,5 +278,9 @@ export class SoundEngine {
   private hasBufferVoices(): boolean {
     for (const { sound } of this.voices.values()) if (sound instanceof BufferVoice) return true;
     return false;
+  }
+
+  private announceStart(): void {
+    for (const listener of [...this.startListeners]) listener();
   }
 }
