@@ -89,7 +89,7 @@ export function AppRoot() {
     AudioEngine.init();
     void bootstrapDefaultScene();
     const timer = setTimeout(() => setSplashFinished(true), SPLASH_MS);
-    if (isNativeRuntime)
+    if (isNativeRuntime())
       getCurrentWindow()
         .show()
         .catch(() => {});

@@ -1,12 +1,12 @@
 // The question a close request asks; "Quit Halvix" ends the program through the native side.
-import { invoke } from '@shell/core';
+import { forceExit } from './bridge';
 import { Icons } from '../components/Icons';
 import { useDialog } from './Dialog';
 
 function quit() {
   useDialog.getState().close();
   // The process ends at once; no answer comes back.
-  invoke('force_exit').catch((error) => console.error('Failed to exit:', error));
+  forceExit().catch((error) => console.error('Failed to exit:', error));
 }
 
 export function ExitDialog() {

@@ -125,7 +125,7 @@ describe('persistUserAudio inside the shell', () => {
 describe('outside the shell', () => {
   it('stores nothing, scans nothing and cannot read tags', async () => {
     const bridge = await load({ native: false });
-    expect(bridge.isNativeRuntime).toBe(false);
+    expect(bridge.isNativeRuntime()).toBe(false);
     expect(await bridge.persistUserAudio(audioFile('a.wav'))).toBe('blob:page/1');
     expect(shell.written).toEqual([]);
     expect(await bridge.getNativeBridge()).toBeNull();

@@ -1,10 +1,13 @@
-// The interface's door to the native side for user audio and the library. Outside the desktop shell
-// every operation falls back, so the page still runs in an ordinary browser.
-
-/** True when the page runs inside the desktop shell, which puts its bridge object on the window. */
-export const isNativeRuntime: boolean =
-  typeof window !== 'undefined' &&
-  (window as unknown as Record<symbol, unknown>)[Symbol.for('shell.bridge')] !== undefined;
+// The interface's door to the native side: the program's own commands (audio reads, the library, the
+// exit) go through here alone. Outside the desktop shell every operation falls back, so the page still
+// runs in an ordinary browser.
+/**
+ * True when the page runs inside the desktop shell, which puts its bridge object on the window: the one
+ * test of it for the whole interface.
+ */
+export function isNativeRuntime(): boolean {
+  return (globalThis as Record<symbol, unknown>)[Symbol.for('shell.bridge')] !== undefined;
+}
 
 export interface NativeBridge {
   invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
@@ -34,7 +37,7 @@ let loaded: NativeBridge | null | undefined;
 let loading: Promise<NativeBridge | null> | undefined;
 
 async function loadBridge(): Promise<NativeBridge | null> {
-  if (!isNativeRuntime) return null;
+  if (!isNativeRuntime()) return null;
   try {
     const core = await import('@shell/core');
     const events = await import('@shell/event');
@@ -75,7 +78,7 @@ export function storedFileName(name: string, now = Date.now(), random = Math.ran
  * or when the copy cannot be made, a blob URL that lasts while the page is open. Never rejects.
  */
 export async function persistUserAudio(file: File): Promise<string> {
-  if (!isNativeRuntime) return URL.createObjectURL(file);
+  if (!isNativeRuntime()) return URL.createObjectURL(file);
   try {
     const [{ appDataDir, join }, { mkdir, writeFile }, { convertFileSrc }] = await Promise.all([
       import('@shell/path'),
@@ -113,4 +116,20 @@ export async function getAudioMetadata(path: string): Promise<AudioFileRecord> {
   const bridge = await getNativeBridge();
   if (!bridge) throw new Error('Reading audio tags needs the desktop shell, which is not available');
   return withLibraryMembers(await bridge.invoke<NativeRecord>('get_audio_metadata', { path }));
+}
+
+async function command<T>(name: string, args?: Record<string, unknown>): Promise<T> {
+  const bridge = await getNativeBridge();
+  if (!bridge) throw new Error(`"${name}" needs the desktop shell, which is not available`);
+  return bridge.invoke<T>(name, args);
+}
+
+/** The bytes of a local file as the shell answers them (a byte view); rejects with the command's error. */
+export function readAudioFile(path: string): Promise<unknown> {
+  return command('read_audio_file', { path });
+}
+
+/** Ends the program at once; no answer comes back. */
+export function forceExit(): Promise<void> {
+  return command('force_exit');
 }

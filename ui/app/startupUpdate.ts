@@ -13,7 +13,7 @@ const MOBILE = /android|iphone|ipad|ipod/i;
 
 /** Inside the shell, on a desktop user agent: where close requests and updates exist at all. */
 export function isDesktopShell(): boolean {
-  return isNativeRuntime && !MOBILE.test(navigator.userAgent);
+  return isNativeRuntime() && !MOBILE.test(navigator.userAgent);
 }
 
 async function announce(version: string): Promise<void> {

@@ -5,7 +5,7 @@ export type WindowAction = 'minimize' | 'toggleMaximize' | 'close';
 
 /** Asks the shell to act on the window; refusals and failures are not reported. */
 export async function runWindowAction(name: WindowAction): Promise<void> {
-  if (!isNativeRuntime) return;
+  if (!isNativeRuntime()) return;
   try {
     const { getCurrentWindow } = await import('@shell/window');
     await getCurrentWindow()[name]();
