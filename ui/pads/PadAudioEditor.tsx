@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { AudioEngine, type SfxLevel } from '../audio/engine';
 import { VoiceReadout } from '../audio/voiceReadout';
-import { getAudioContext } from '../audio/synth';
+import { decodeAudioSource } from '../audio/decode';
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
 import { holdPadWrites, type PadSettings, type PadSource } from '../store/pads';
@@ -87,8 +87,7 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
     if (!url) return;
     let cancelled = false;
     (async () => {
-      const bytes = await (await fetch(url)).arrayBuffer();
-      const buffer = await getAudioContext().decodeAudioData(bytes);
+      const buffer = await decodeAudioSource(url);
       if (cancelled) return;
       setLoaded({ buffer, peaks: reducePeaks(buffer.getChannelData(0), EDITOR_BUCKETS) });
       setZoom({ zs: 0, ze: buffer.duration });

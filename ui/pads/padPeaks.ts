@@ -1,7 +1,7 @@
 // Waveform data of pad sources, worked out once per source and kept for the page's life, so a bank switch
 // that brings a pad back draws it at once from memory.
 import { useEffect, useState } from 'react';
-import { getAudioContext } from '../audio/synth';
+import { decodeAudioSource } from '../audio/decode';
 import type { PadSource } from '../store/pads';
 import { reducePeaks } from './peaks';
 import { PAD_PEAK_BUCKETS, type WaveformData } from './padWaveformLayout';
@@ -13,9 +13,9 @@ const running = new Map<string, Promise<WaveformData>>();
 export const cachedPeaks = (dataUrl: string): WaveformData | undefined => ready.get(dataUrl);
 
 /**
- * Fetches and decodes a source with the page's own fetch (not the decode cache: a plain file path gets no
- * data) and reduces its first channel. One attempt per source at a time; a failed one is forgotten so that
- * the next mount tries again.
+ * Reads and decodes a source (outside the decode cache, which would keep the whole sound) and reduces its
+ * first channel. One attempt per source at a time; a failed one is forgotten so that the next mount tries
+ * again.
  */
 export function loadPeaks(dataUrl: string): Promise<WaveformData> {
   const hit = ready.get(dataUrl);
@@ -23,8 +23,7 @@ export function loadPeaks(dataUrl: string): Promise<WaveformData> {
   let attempt = running.get(dataUrl);
   if (!attempt) {
     attempt = (async () => {
-      const bytes = await (await fetch(dataUrl)).arrayBuffer();
-      const buffer = await getAudioContext().decodeAudioData(bytes);
+      const buffer = await decodeAudioSource(dataUrl);
       const data = {
         peaks: reducePeaks(buffer.getChannelData(0), PAD_PEAK_BUCKETS),
         duration: buffer.duration,

@@ -1,5 +1,5 @@
 // The mixer and sound-effect player: buses, voices, their levels, and the ducking of music under effects.
-import { getAudioContext } from '../synth';
+import { getAudioContext } from '../context';
 import { Ducker } from './ducker';
 import { createFallbackElement, FallbackVoice } from './fallback';
 import { buildBusGraph, rampFromNow, type BusGraph } from './graph';
