@@ -2,7 +2,7 @@
 import { listen } from '@shell/event';
 import { getCurrentWindow } from '@shell/window';
 import { useEffect, useState } from 'react';
-import { VolumeStrip } from '../audio/VolumeStrip';
+import { VolumeStrip } from './VolumeStrip';
 import { AudioEngine } from '../audio/engine';
 import { clamp, classNames } from '../components/utils';
 import { useLayout } from '../store/layout';

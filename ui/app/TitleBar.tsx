@@ -1,7 +1,7 @@
 // The window's own title bar: drag region, wordmark and version, the volume strip and the window buttons.
 import type { CSSProperties, MouseEvent, ReactNode } from 'react';
 import { Icons } from '../components/Icons';
-import { VolumeStrip } from '../audio/VolumeStrip';
+import { VolumeStrip } from './VolumeStrip';
 import { APP_VERSION } from './version';
 import { Wordmark } from './Wordmark';
 import { runWindowAction } from './windowActions';

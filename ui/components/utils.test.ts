@@ -1,5 +1,5 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
-import { clamp, classNames, formatTime, isAudioFile, randomId } from './utils';
+import { describe, expect, it } from 'vitest';
+import { clamp, classNames, formatTime, isAudioFile } from './utils';
 
 describe('classNames', () => {
   it('keeps truthy entries in order and drops the falsy ones', () => {
@@ -51,24 +51,6 @@ describe('clamp', () => {
 
   it('passes NaN through', () => {
     expect(clamp(NaN, 0, 1)).toBeNaN();
-  });
-});
-
-describe('randomId', () => {
-  afterEach(() => vi.unstubAllGlobals());
-
-  it('gives version-4 UUIDs where the webview has randomUUID', () => {
-    const a = randomId();
-    expect(a).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
-    expect(randomId()).not.toBe(a);
-  });
-
-  it('falls back to base-36 text without Web Crypto', () => {
-    vi.stubGlobal('crypto', undefined);
-    const a = randomId();
-    expect(a).toMatch(/^[0-9a-z]+$/);
-    expect(a.length).toBeGreaterThan(4);
-    expect(randomId()).not.toBe(a);
   });
 });
 

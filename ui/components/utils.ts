@@ -25,13 +25,6 @@ export function clamp(value: number, min: number, max: number): number {
   return Math.max(Math.min(max, value), min);
 }
 
-/** A new opaque identifier: a UUID where the webview offers one, else random base-36 text. */
-export function randomId(): string {
-  const uuid = globalThis.crypto?.randomUUID;
-  if (typeof uuid === 'function') return uuid.call(globalThis.crypto);
-  return Math.random().toString(36).slice(2);
-}
-
 const AUDIO_NAME = /\.(mp3|wav|flac|ogg|aac|m4a)$/i;
 
 /** True when a file name or path ends with one of the six audio extensions, case ignored. */

@@ -4,7 +4,7 @@ import { createRoot } from 'react-dom/client';
 import { AudioEngine, DEFAULT_PAD_SETTINGS, REVERB_RETURN_GAIN, SoundEngine } from '../audio/engine';
 import { createFallbackElement } from '../audio/engine/fallback';
 import { getAudioContext, loadAudioBuffer } from '../audio/synth';
-import { VolumeStrip } from '../audio/VolumeStrip';
+import { VolumeStrip } from '../app/VolumeStrip';
 import { useSettings } from '../store/settings';
 
 /** Draws a volume strip into a new element at the end of the body; answers that element. */

@@ -5,7 +5,8 @@ import { Button, type ButtonVariant } from '../components/Button';
 import { usePads } from '../store/pads';
 import { useScenes, type Scene } from '../store/scenes';
 import { SceneEditor } from './SceneEditor';
-import { fieldText, hasBanks, newSceneFromPads, sceneDialogText, snapshotPads } from './sceneView';
+import { newSceneFromPads, snapshotPads } from '../store/sceneSnapshot';
+import { fieldText, hasBanks, sceneDialogText } from './sceneView';
 
 const closeDialog = () => useDialog.getState().close();
 

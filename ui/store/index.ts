@@ -9,4 +9,3 @@ export { useMidi } from './midi';
 export { useSettings } from './settings';
 export { useView } from './view';
 export { useLayout } from './layout';
-export { useDialog } from '../app/Dialog';

@@ -1,7 +1,7 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { isNumber, isOptionalString, isString, listOf, notRestored, persisted, recordOf } from './persist';
-import { randomId } from '../components/utils';
+import { randomId } from './ids';
 
 export type MidiKind = 'note' | 'cc';
 

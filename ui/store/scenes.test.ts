@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { newSceneFromPads } from '../scenes/sceneView';
+import { newSceneFromPads } from './sceneSnapshot';
 import type { Pad } from './pads';
 import type { Scene } from './scenes';
 import { envelope, restart, startWith, stored, type StoreModule } from './testing';

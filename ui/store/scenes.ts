@@ -1,7 +1,7 @@
 // The scenes store: saved snapshots of the pad banks, and which scene was loaded last.
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { randomId } from '../components/utils';
+import { randomId } from './ids';
 import { withoutPeaks, type Bank, type BankMeta, type Pad } from './pads';
 import { isPlainObject, isStringOrNull, persisted } from './persist';
 

@@ -1,5 +1,6 @@
 // A pad whose audio cannot be decoded plays through a media element, outside the mixer.
-import { convertFileSrc, isShell } from '@shell/core';
+import { convertFileSrc } from '@shell/core';
+import { isNativeRuntime } from '../../app/bridge';
 import type { VoiceSettings } from './settings';
 
 const UNCHANGED_PREFIXES = ['http', 'blob:', 'asset:'];
@@ -41,9 +42,13 @@ export class FallbackVoice {
    */
   start(source: string): void {
     let url = source;
-    if (isShell() && !UNCHANGED_PREFIXES.some((p) => source.startsWith(p)) && !source.startsWith('data:'))
+    if (
+      isNativeRuntime() &&
+      !UNCHANGED_PREFIXES.some((p) => source.startsWith(p)) &&
+      !source.startsWith('data:')
+    )
       url = convertFileSrc(source);
-    if (url.startsWith('data:') || (isShell() && url.startsWith('asset:'))) {
+    if (url.startsWith('data:') || (isNativeRuntime() && url.startsWith('asset:'))) {
       fetch(url)
         .then((r) => r.blob())
         .then(

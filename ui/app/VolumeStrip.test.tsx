@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEFAULT_SETTINGS, useSettings } from '../store/settings';
-import { AudioEngine } from './engine';
+import { AudioEngine } from '../audio/engine';
 import { VolumeStrip } from './VolumeStrip';
 
 type BusKey = 'masterVolume' | 'musicVolume' | 'sfxVolume';

@@ -3,7 +3,7 @@ import { Fragment } from 'react';
 import { Icons } from '../components/Icons';
 import { Knob } from '../components/Knob';
 import { useSettings } from '../store/settings';
-import { AudioEngine } from './engine';
+import { AudioEngine } from '../audio/engine';
 
 type BusKey = 'masterVolume' | 'musicVolume' | 'sfxVolume';
 
