@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test layer and ends with one line: "N passed, N failed".
 #   native unit tests (ctest), interface unit tests (Vitest), page tests (Playwright on Chromium),
-#   and end-to-end tests of the real program (WebKitWebDriver under Xvfb).
+#   end-to-end tests of the real program (WebKitWebDriver under Xvfb), and ESLint and Prettier in check
+#   mode over the interface sources (each a failure when it finds anything).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -11,6 +12,12 @@ trap 'rm -rf "$report"' EXIT
 passed=0
 failed=0
 add() { passed=$((passed + $1)); failed=$((failed + $2)); }
+
+# The interface's lint and format checks need no build; they run beside the test layers and report last.
+(cd ui && npx eslint --max-warnings=0 . >"$report/eslint.txt" 2>&1; echo $? >"$report/eslint.rc") &
+lint_eslint=$!
+(cd ui && npx prettier --check . >"$report/prettier.txt" 2>&1; echo $? >"$report/prettier.rc") &
+lint_prettier=$!
 
 echo "== native unit tests (ctest)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$report/ctest.txt"
@@ -54,6 +61,22 @@ node_layer() {
 
 node_layer page-tests tests/e2e/page
 node_layer app-tests tests/e2e/app
+
+# A finding of either check is one failure; its report is shown in full.
+check_result() {
+  local name=$1 pid=$2
+  wait "$pid"
+  echo "== $name"
+  if [ "$(cat "$report/$name.rc" 2>/dev/null)" = 0 ]; then
+    echo "clean"
+    add 1 0
+  else
+    cat "$report/$name.txt"
+    add 0 1
+  fi
+}
+check_result eslint "$lint_eslint"
+check_result prettier "$lint_prettier"
 
 echo
 echo "$passed passed, $failed failed"
