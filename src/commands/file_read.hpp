@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "shell/ipc.hpp"
@@ -12,7 +13,12 @@ namespace halvix::commands {
 // Errors are the operating system's text: "No such file or directory (os error 2)".
 shell::result<shell::bytes> read_regular_file(const std::string& path);
 
-// The file's bytes, unchanged; the path is used as given.
+// Larger audio files are refused: a scene from anyone can name any path, and the whole file would sit in
+// memory twice over on its way to the page.
+inline constexpr std::uint64_t k_audio_file_limit = std::uint64_t{2} << 30;  // 2 GiB
+
+// The file's bytes, unchanged; the path is used as given. Over k_audio_file_limit: "The file is larger than
+// 2 GiB (<n> bytes); audio files that large are not read".
 shell::result<shell::bytes> read_audio_file(const std::string& path);
 
 // The file's content as text: "stream did not contain valid UTF-8" when it is not UTF-8.

@@ -5,6 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync, mkdirSync, mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startDesktop, launchApp } from '../harness/native.mjs';
@@ -259,5 +260,40 @@ test('dialog picks open the file-system and asset scopes for the rest of the run
     assert.equal(await invoke(cancel, 'plugin:dialog|open', {}), null);
   } finally {
     await cancel.quit({ removeProfile: true });
+  }
+});
+
+test('a FIFO or device picked in a dialog is refused at once, and later file calls still answer', async () => {
+  const fifo = join(outside, 'pipe.halvix');
+  execFileSync('mkfifo', [fifo]);
+  const preset = join(outside, 'preset.json');
+  writeFileSync(preset, '{"preset":1}');
+  const picked = await launchApp(desktop, {
+    env: { SHELL_TEST_DIALOG_ANSWER: JSON.stringify([fifo, '/dev/zero', preset]) },
+  });
+  try {
+    await picked.ready();
+    assert.deepEqual(await invoke(picked, 'plugin:dialog|open', { multiple: true }), [fifo, '/dev/zero', preset]);
+    for (const path of [fifo, '/dev/zero']) {
+      for (const command of ['plugin:fs|read_file', 'plugin:fs|read_text_file']) {
+        // A read that blocked would hold the plugins' worker: say so instead of hanging the test.
+        const answer = await picked.run(
+          (n, a) =>
+            Promise.race([
+              window.__HALVIX_SHELL__.invoke(n, a).then(
+                () => 'resolved',
+                (e) => e,
+              ),
+              new Promise((r) => setTimeout(() => r('still reading after 20 s'), 20000)),
+            ]),
+          command,
+          { path },
+        );
+        assert.equal(answer, `failed to read ${path}: not a regular file`, `${command} ${path}`);
+      }
+    }
+    assert.equal(await invoke(picked, 'plugin:fs|read_text_file', { path: preset }), '{"preset":1}');
+  } finally {
+    await picked.quit({ removeProfile: true });
   }
 });

@@ -36,6 +36,8 @@ class dispatch_table : public ::testing::TestWithParam<row> {
         write_file(d / "latin1.txt", "caf\xe9");
         fs::create_directory(d / "folder");
         ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
+        write_file(d / "huge.wav", "");
+        fs::resize_file(d / "huge.wav", (std::uintmax_t{2} << 30) + 1);  // sparse: no disk used
     }
 
     scratch_dir m_dir;
@@ -79,6 +81,8 @@ const row k_rows[] = {
      "Invalid argument (os error 22)"},
     {"audio_dev_zero", "read_audio_file", R"({"path":"/dev/zero"})", expect::error,
      "Invalid argument (os error 22)"},
+    {"audio_over_2_gib", "read_audio_file", R"({"path":"{dir}/huge.wav"})", expect::error,
+     "The file is larger than 2 GiB (2147483649 bytes); audio files that large are not read"},
     {"audio_not_a_folder", "read_audio_file", R"({"path":"{dir}/three.bin/x"})", expect::error,
      "Not a directory (os error 20)"},
     {"audio_missing_key", "read_audio_file", "{}", expect::error, missing("read_audio_file", "path")},

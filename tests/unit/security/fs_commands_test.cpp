@@ -1,5 +1,6 @@
 // File-system commands under the compiled scope and dialog picks, on a throw-away tree.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,21 @@ TEST_F(FsCommands, APickedFileBecomesReachable) {
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(read->text, "\"outside/secret.txt\"");
     EXPECT_FALSE(run("read_text_file", {{"path", t.at("outside/music/one.mp3")}}));
+}
+
+// A FIFO without a writer would block the plugins' worker for ever and a device never ends: both are refused
+// before they are opened, even once picked.
+TEST_F(FsCommands, APickedFifoOrDeviceIsRefusedUnread) {
+    const auto fifo = t.at("outside/pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        authority.fs_additions().add_file(path);
+        for (const char* command : {"read_file", "read_text_file"}) {
+            auto r = run(command, {{"path", path}});
+            ASSERT_FALSE(r) << command << " " << path;
+            EXPECT_EQ(r.error(), "failed to read " + path + ": not a regular file") << command;
+        }
+    }
 }
 
 TEST_F(FsCommands, EntriesAndRemovalsActOnLinksNotTheirTargets) {

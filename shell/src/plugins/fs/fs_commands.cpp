@@ -25,13 +25,16 @@ std::string os_error(std::string_view what, const stdfs::path& path, const std::
     return std::string(what) + " " + path.string() + ": " + ec.message();
 }
 
+// Regular files only: a FIFO or device picked in a dialog would block this worker for ever, or fill memory,
+// and every later file call of the page waits behind it.
 result<bytes> read_all(const stdfs::path& path) {
-    unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return fail(os_error("failed to open file", path, errno));
-    struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode))
-        return fail(os_error("failed to read", path, EISDIR));
-    auto data = read_to_end(fd.get(), st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    auto file = open_regular_file(path.string());
+    if (!file) {
+        const file_error& e = file.error();
+        if (e.not_regular) return fail("failed to read " + path.string() + ": not a regular file");
+        return fail(os_error(e.errnum == EISDIR ? "failed to read" : "failed to open file", path, e.errnum));
+    }
+    auto data = read_to_end(file->fd.get(), static_cast<std::size_t>(file->size));
     if (!data) return fail(os_error("failed to read", path, data.error()));
     return std::move(*data);
 }
