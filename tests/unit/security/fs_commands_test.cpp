@@ -91,8 +91,8 @@ TEST_F(FsCommands, APickedFileBecomesReachable) {
     EXPECT_FALSE(run("read_text_file", {{"path", t.at("outside/music/one.mp3")}}));
 }
 
-// A FIFO without a writer would block the plugins' worker for ever and a device never ends: both are refused
-// before they are opened, even once picked.
+// A FIFO without a writer (or reader) would block the plugins' worker for ever and a device never ends: both
+// are refused before they are opened, even once picked.
 TEST_F(FsCommands, APickedFifoOrDeviceIsRefusedUnread) {
     const auto fifo = t.at("outside/pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -103,6 +103,10 @@ TEST_F(FsCommands, APickedFifoOrDeviceIsRefusedUnread) {
             ASSERT_FALSE(r) << command << " " << path;
             EXPECT_EQ(r.error(), "failed to read " + path + ": not a regular file") << command;
         }
+        // Nor is anything written to them, as a save dialog could pick them too.
+        auto w = run("write_text_file", {{"path", path}, {"data", "x"}});
+        ASSERT_FALSE(w) << path;
+        EXPECT_EQ(w.error(), "failed to write " + path + ": not a regular file");
     }
 }
 

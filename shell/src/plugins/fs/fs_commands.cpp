@@ -50,8 +50,17 @@ result<void> write_all(const stdfs::path& path, std::span<const std::uint8_t> da
         flags |= O_CREAT | O_EXCL;
     else if (flag_arg(options, "create", true))
         flags |= O_CREAT;
-    unique_fd fd(::open(path.c_str(), flags, 0644));
+    // Regular files only, as for reads: opening a FIFO for writing waits for a reader, and a device picked
+    // in a save dialog must not be written over. Looked at before the open, and again after it, non-blocking,
+    // should the path have been swapped in between.
+    const std::string not_regular = "failed to write " + path.string() + ": not a regular file";
+    if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return fail(os_error("failed to open file", path, EISDIR));
+        return fail(not_regular);
+    }
+    unique_fd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0644));
     if (!fd) return fail(os_error("failed to open file", path, errno));
+    if (struct stat st{}; ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return fail(not_regular);
     std::size_t done = 0;
     while (done < data.size()) {
         auto n = ::write(fd.get(), data.data() + done, data.size() - done);
