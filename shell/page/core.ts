@@ -17,6 +17,16 @@ export function shellBridge(): ShellBridge | undefined {
   return (globalThis as Record<symbol, unknown>)[Symbol.for('shell.bridge')] as ShellBridge | undefined;
 }
 
+/** Why the shell reloaded this page: its web process had ended (crashed, or ran out of memory). */
+export interface WebProcessRestart {
+  reason: string;
+}
+
+/** Set on a page the shell reloaded after its web process ended; undefined on every other load. */
+export function webProcessRestart(): WebProcessRestart | undefined {
+  return (globalThis as Record<symbol, unknown>)[Symbol.for('shell.webProcessRestart')] as WebProcessRestart | undefined;
+}
+
 export function isShell(): boolean {
   return shellBridge() !== undefined;
 }

@@ -24,6 +24,7 @@ import {
   TransportPanel,
 } from './placeholders';
 import { Resizer } from './Resizer';
+import { RestartNotice } from './RestartNotice';
 import { Sidebar } from './Sidebar';
 import { installStartupUpdate, isDesktopShell, runStartupUpdateCheck } from './startupUpdate';
 import { applyStoredAudio, bootstrapDefaultScene, topUpBanks } from './startup';
@@ -191,6 +192,7 @@ export function AppRoot() {
         onInstall={install}
         onDismiss={() => setKnownUpdate(null)}
       />
+      <RestartNotice />
       <WelcomeOverlay />
     </div>
   );

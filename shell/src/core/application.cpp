@@ -197,13 +197,24 @@ result<void> application::create_window(const window_config& cfg) {
     g_signal_connect(m_view, "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent ev, gpointer self) {
                          auto* app = static_cast<application*>(self);
-                         if (ev == WEBKIT_LOAD_STARTED) app->m_page_loaded = false;
-                         if (ev == WEBKIT_LOAD_FINISHED) app->m_page_loaded = true;
+                         if (ev == WEBKIT_LOAD_STARTED) {
+                             // A load after a crash runs in a new web process.
+                             app->m_page_loaded = false;
+                             app->m_page_gone = false;
+                         }
+                         if (ev == WEBKIT_LOAD_FINISHED) {
+                             app->m_page_loaded = true;
+                             app->m_recovery->on_load_finished();
+                         }
                      }),
                      this);
+    // A window that keeps its last frame and ignores every click is worse than a reloaded page.
+    m_recovery = std::make_unique<page_recovery>(m_view, m_origin);
     g_signal_connect(m_view, "web-process-terminated",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-                         static_cast<application*>(self)->m_page_gone = true;
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+                         auto* app = static_cast<application*>(self);
+                         app->m_page_gone = true;
+                         app->m_recovery->on_terminated(reason);
                      }),
                      this);
     // The main view never leaves the app's origin and opens no windows of its own.

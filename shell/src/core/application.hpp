@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gobject.hpp"
+#include "page_recovery.hpp"
 #include "shell/app.hpp"
 #include "worker.hpp"
 
@@ -78,6 +79,7 @@ class application final : public plugin_host {
     g_ptr<WebKitNetworkSession> m_session;
     GtkWindow* m_window = nullptr;    // owned by GTK once presented
     WebKitWebView* m_view = nullptr;  // owned by the window
+    std::unique_ptr<page_recovery> m_recovery;
     bool m_page_loaded = false;
     bool m_page_gone = false;
     std::optional<std::string> m_failure;

@@ -1,0 +1,72 @@
+// The real program when its web process dies: the window does not freeze on its last frame; the page is
+// reloaded in a new web process, says that the interface was restarted, and shows what was stored.
+// WebKit ends a WebDriver session whose page dies, so the test attaches a new session to the same program.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startAttached } from '../harness/attached.mjs';
+import { startDesktop, waitFor } from '../harness/native.mjs';
+import { webProcessPids } from '../harness/procs.mjs';
+import { measureAndEnter } from './undriven.mjs';
+
+let desktop;
+let app;
+before(async () => {
+  desktop = await startDesktop();
+  app = await startAttached(desktop);
+  await app.attach();
+  await waitFor(() => app.run(() => document.readyState === 'complete' && !!document.querySelector('#root > *')), {
+    what: 'the page to render',
+    timeout: 20000,
+  });
+});
+after(async () => {
+  await app?.stop();
+  await desktop?.stop();
+});
+
+const bankTabs = () => app.run(() => document.querySelectorAll('[data-bank-tab]').length);
+
+test('a killed web process is followed by the reloaded page with the notice, pads and settings as they were', async () => {
+  // Entering stores a setting (the welcome is seen); "+" stores a fifth bank.
+  await measureAndEnter(app);
+  await waitFor(async () => (await bankTabs()) === 4, { what: 'four bank tabs' });
+  await app.run(() => document.querySelector('[data-part="add-bank"]').click());
+  await waitFor(
+    () =>
+      app.run(
+        () =>
+          JSON.parse(localStorage.getItem('halvix-pads-v3'))?.state.banks.length === 5 &&
+          JSON.parse(localStorage.getItem('halvix-settings-v2'))?.state.hasSeenWelcome === true,
+      ),
+    { what: 'the fifth bank and the welcome to be stored' },
+  );
+  assert.equal(await app.run(() => document.querySelector('[data-restart-notice]')), null);
+
+  const [web, ...others] = webProcessPids(app.pid);
+  assert.ok(web && others.length === 0, `one web process below the host: ${[web, ...others]}`);
+  process.kill(web, 'SIGKILL');
+
+  await waitFor(() => webProcessPids(app.pid).some((pid) => pid !== web), { what: 'a new web process' });
+  await app.attach();
+  const notice = await waitFor(
+    () => app.run(() => document.querySelector('[data-restart-notice]')?.textContent),
+    { what: 'the restart notice', timeout: 30000 },
+  );
+  assert.match(notice, /The interface was restarted/);
+  const reborn = webProcessPids(app.pid);
+  assert.equal(reborn.length, 1);
+  assert.notEqual(reborn[0], web);
+  assert.ok(app.running(), 'the host goes on');
+
+  await waitFor(async () => (await bankTabs()) === 5, { what: 'the five stored banks' });
+  await waitFor(() => app.run(() => !!document.querySelector('[data-splash="finished"]')), { what: 'the splash' });
+  assert.equal(await app.run(() => document.querySelector('[data-welcome]')), null, 'no welcome again');
+
+  // The mark belongs to the reloaded document alone: a later reload is an ordinary one.
+  await app.run(() => location.reload());
+  await waitFor(
+    () => app.run(() => document.readyState === 'complete' && !!document.querySelector('[data-bank-tab="4"]')),
+    { what: 'the page after an ordinary reload' },
+  );
+  assert.equal(await app.run(() => document.querySelector('[data-restart-notice]')), null);
+});
