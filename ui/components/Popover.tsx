@@ -1,27 +1,15 @@
 import { useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
-import { fitMenu } from './placement';
+import { keepInWindow } from './keepInWindow';
 
 export interface PopoverProps {
   onClose: () => void;
   children?: ReactNode;
 }
 
-// Content that the caller fixed to the window (a menu at the pointer) is shifted back inside it: upwards
-// when it would pass the bottom edge, then clamped on both axes.
-function keepInWindow(wrapper: HTMLElement) {
-  for (const el of wrapper.children) {
-    if (!(el instanceof HTMLElement) || getComputedStyle(el).position !== 'fixed') continue;
-    el.style.translate = '';
-    const drawn = el.getBoundingClientRect();
-    const fitted = fitMenu(
-      drawn,
-      { top: drawn.top, bottom: drawn.top },
-      { width: window.innerWidth, height: window.innerHeight },
-    );
-    const dx = fitted.left - drawn.left;
-    const dy = fitted.top - drawn.top;
-    if (dx || dy) el.style.translate = `${dx}px ${dy}px`;
-  }
+// Content that the caller fixed to the window (a menu at the pointer) is shifted back inside it.
+function keepChildrenInWindow(wrapper: HTMLElement) {
+  for (const el of wrapper.children)
+    if (el instanceof HTMLElement && getComputedStyle(el).position === 'fixed') keepInWindow(el);
 }
 
 /** Shows its children until a press outside them or the Escape key, then calls onClose. */
@@ -48,7 +36,7 @@ export function Popover({ onClose, children }: PopoverProps) {
   }, [onClose]);
 
   useLayoutEffect(() => {
-    if (wrapper.current) keepInWindow(wrapper.current);
+    if (wrapper.current) keepChildrenInWindow(wrapper.current);
   });
 
   return <div ref={wrapper}>{children}</div>;

@@ -1,5 +1,6 @@
 // The row of bank tabs under the grid: switch, rename, delete and add banks.
-import { useEffect, useState, type MouseEvent } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent } from 'react';
+import { keepInWindow } from '../components/keepInWindow';
 import { Icons } from '../components/Icons';
 import { classNames } from '../components/utils';
 import type { Bank, BankMeta } from '../store/pads';
@@ -64,6 +65,12 @@ export function BankTabs({
   const [editing, setEditing] = useState<number | null>(null);
   const [menu, setMenu] = useState<{ index: number; x: number; y: number } | null>(null);
   const several = banks.length > 1;
+  const menuBox = useRef<HTMLDivElement>(null);
+
+  // Opened at the pointer near the foot of the window, the menu opens upwards instead.
+  useLayoutEffect(() => {
+    if (menu && menuBox.current) keepInWindow(menuBox.current);
+  }, [menu]);
 
   useEffect(() => {
     if (!menu) return;
@@ -157,6 +164,7 @@ export function BankTabs({
       </button>
       {menu && (
         <div
+          ref={menuBox}
           role="menu"
           data-part="bank-menu"
           className="fixed z-50 min-w-[140px] rounded-md border border-border bg-slate-900 py-1 text-sm shadow-xl"

@@ -48,30 +48,33 @@ export function PadEditorPanel({
         data-part="editor-backdrop"
         onClick={onClose}
       />
-      <div className="relative w-[600px] max-h-[85vh] overflow-y-auto surface shadow-xl animate-scale-in">
-        <PadEditor
-          pad={pad}
-          position={position}
-          bankIndex={bankIndex}
-          boundKey={boundKey}
-          learningKey={keyLearnTarget === action}
-          midiBinding={midiBinding}
-          midiArmed={midiArmed}
-          lastMidiEvent={lastMidiEvent}
-          onChangeSettings={(patch) => setPadSettings(bankIndex, pad.id, patch)}
-          onChangeLabel={(label) => setPad(bankIndex, pad.id, { label })}
-          onChangeColor={(color) => setPad(bankIndex, pad.id, { color })}
-          onChangeMode={(mode) => setPad(bankIndex, pad.id, { mode })}
-          onTest={() => onTest(position)}
-          onStop={() => onStop(position)}
-          onLearnKey={() => onLearnKey(action)}
-          onClearKey={() => useShortcuts.getState().removeBinding(action)}
-          onLearnMidi={() => useMidi.getState().setLearnTarget(action)}
-          onClearMidi={(id) => useMidi.getState().removeBinding(id)}
-          onLoadAudio={() => onLoadAudio(position)}
-          onClose={onClose}
-        />
-        <div className="flex justify-end border-t border-border px-5 py-3">
+      {/* Only the body scrolls, so "Save & Close" stays in reach in a low window. */}
+      <div className="relative w-[600px] max-h-[85vh] flex flex-col surface shadow-xl animate-scale-in">
+        <div className="min-h-0 flex-1 overflow-y-auto" data-part="editor-body">
+          <PadEditor
+            pad={pad}
+            position={position}
+            bankIndex={bankIndex}
+            boundKey={boundKey}
+            learningKey={keyLearnTarget === action}
+            midiBinding={midiBinding}
+            midiArmed={midiArmed}
+            lastMidiEvent={lastMidiEvent}
+            onChangeSettings={(patch) => setPadSettings(bankIndex, pad.id, patch)}
+            onChangeLabel={(label) => setPad(bankIndex, pad.id, { label })}
+            onChangeColor={(color) => setPad(bankIndex, pad.id, { color })}
+            onChangeMode={(mode) => setPad(bankIndex, pad.id, { mode })}
+            onTest={() => onTest(position)}
+            onStop={() => onStop(position)}
+            onLearnKey={() => onLearnKey(action)}
+            onClearKey={() => useShortcuts.getState().removeBinding(action)}
+            onLearnMidi={() => useMidi.getState().setLearnTarget(action)}
+            onClearMidi={(id) => useMidi.getState().removeBinding(id)}
+            onLoadAudio={() => onLoadAudio(position)}
+            onClose={onClose}
+          />
+        </div>
+        <div className="flex shrink-0 justify-end border-t border-border px-5 py-3">
           <Button variant="primary" onClick={onClose}>
             Save & Close
           </Button>

@@ -1,0 +1,90 @@
+// Menus and the pad editor at the smallest window the program allows (1200 x 720), in Chromium: every menu
+// opens inside the window and on top of everything, and the editor's buttons stay in reach.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { closeAll, launchBrowser } from '../harness/browser.mjs';
+import { appSite, openApp, returning } from './app-site.mjs';
+
+const WINDOW = { width: 1200, height: 720 };
+
+let browser;
+let page;
+before(async () => {
+  await appSite();
+  browser = await launchBrowser({ viewport: WINDOW });
+  page = browser.page;
+  await openApp(browser, '', returning());
+  await page.waitForSelector('[data-splash="finished"]', { state: 'attached' });
+  await page.waitForSelector('[data-pad-position="15"]');
+});
+after(closeAll);
+
+/**
+ * Where the element at `selector` lies and whether it is what the window shows in the middle of each of its
+ * edges (2 px in; corners may be rounded off): a box inside the window but covered by the sidebar or cut by
+ * a scrolling panel fails one of the two.
+ */
+const placement = (selector) =>
+  page.evaluate((selector) => {
+    const el = document.querySelector(selector);
+    if (!el) return null;
+    const r = el.getBoundingClientRect();
+    const [x, y] = [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
+    const edges = [
+      [r.left + 2, y],
+      [r.right - 2, y],
+      [x, r.top + 2],
+      [x, r.bottom - 2],
+    ];
+    return {
+      inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+      onTop: edges.every(([x, y]) => el.contains(document.elementFromPoint(x, y))),
+    };
+  }, selector);
+
+const centre = async (locator) => {
+  const box = await locator.boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+};
+
+const closeMenus = () => page.mouse.click(WINDOW.width / 2, 70);
+
+test('right-click menus open inside the window and on top, wherever they are opened', async () => {
+  const cases = [
+    // The bank tabs sit at the foot of the view: a menu at the pointer would pass the bottom edge.
+    ['bank tab', page.locator('[data-bank-tab="0"]'), (at) => at, '[data-part="bank-menu"]'],
+    // The first column is next to the sidebar: a menu left of the pointer would go under it.
+    ['pad of the first column', page.locator('[data-pad-position="0"]'), (at) => at, '.fixed.z-\\[9999\\].surface'],
+    ['pad of the last column', page.locator('[data-pad-position="15"]'), (at) => at, '.fixed.z-\\[9999\\].surface'],
+    [
+      'pad of the first column at its left edge',
+      page.locator('[data-pad-position="12"]'),
+      (at, box) => ({ x: box.x + 4, y: box.y + box.height - 4 }),
+      '.fixed.z-\\[9999\\].surface',
+    ],
+  ];
+  for (const [what, target, point, menu] of cases) {
+    const box = await target.boundingBox();
+    const at = point(await centre(target), box);
+    await page.mouse.click(at.x, at.y, { button: 'right' });
+    await page.waitForSelector(menu);
+    assert.deepEqual(await placement(menu), { inside: true, onTop: true }, `the menu of the ${what}`);
+    await closeMenus();
+    await page.waitForSelector(menu, { state: 'detached' });
+  }
+});
+
+test("the pad editor's buttons lie inside the window, in reach", async () => {
+  await page.locator('[data-pad-position="0"]').click();
+  await page.getByRole('button', { name: 'Edit', exact: true }).click();
+  const save = page.getByRole('button', { name: 'Save & Close' });
+  await save.waitFor();
+  await save.evaluate((el) => el.setAttribute('data-probe', 'save'));
+  // The editor's own close button; the title bar has one of the same name.
+  await page.locator('button[title="Close"]:not(header *)').evaluate((el) => el.setAttribute('data-probe', 'close'));
+  for (const probe of ['save', 'close'])
+    assert.deepEqual(await placement(`[data-probe="${probe}"]`), { inside: true, onTop: true }, probe);
+  await save.click();
+  await save.waitFor({ state: 'detached' });
+  assert.deepEqual(browser.errors, []);
+});
