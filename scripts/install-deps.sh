@@ -11,6 +11,8 @@ packages=(
   libsodium-dev libcurl4-openssl-dev libssl-dev libgtest-dev googletest libgmock-dev
   # audio decoding inside the webview
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # scene icons are emoji: without a colour emoji font they are drawn as empty boxes
+  fonts-noto-color-emoji
   # headless desktop, sound and drivers for the end-to-end tests
   xvfb xauth dbus-x11 pulseaudio pulseaudio-utils sox libsox-fmt-mp3 webkit2gtk-driver
   openbox xdotool wmctrl x11-utils

@@ -7,7 +7,7 @@ import { classNames } from '../components/utils';
 import type { Scene } from '../store/scenes';
 import { exportSceneArchive } from './archive';
 import { confirmDelete, confirmLoad, confirmOverwrite, openSceneEditor } from './sceneFlows';
-import { fieldText, hasBanks, sceneColor, userPadCount } from './sceneView';
+import { bankCountText, fieldText, sceneColor, userPadCount } from './sceneView';
 
 function CardAction({
   label,
@@ -33,7 +33,7 @@ export function SceneCard({ scene, active }: { scene: Scene; active: boolean }) 
   return (
     <div
       className={classNames(
-        'relative rounded-xl border p-4 flex flex-col gap-3 bg-bg-card transition-colors',
+        'relative min-w-0 rounded-xl border p-4 flex flex-col gap-3 bg-bg-card transition-colors',
         active ? 'border-primary ring-2 ring-primary/60 bg-primary/10' : 'border-border',
       )}
       data-scene-card=""
@@ -43,7 +43,7 @@ export function SceneCard({ scene, active }: { scene: Scene; active: boolean }) 
         className="absolute inset-0 -z-10 rounded-xl opacity-20 blur-2xl pointer-events-none"
         style={{ backgroundColor: color }}
       />
-      <div className="flex items-start gap-3 min-w-0">
+      <div className="flex items-center gap-3 min-w-0">
         <div
           className="w-12 h-12 shrink-0 rounded-lg flex items-center justify-center text-2xl"
           style={{ background: `linear-gradient(135deg, ${color}dd, ${color}50)` }}
@@ -51,52 +51,55 @@ export function SceneCard({ scene, active }: { scene: Scene; active: boolean }) 
         >
           {fieldText(scene.icon)}
         </div>
-        <div className="min-w-0 flex-1">
-          <div className="flex items-center gap-2 min-w-0">
-            <h3 className="font-semibold text-slate-100 truncate">{fieldText(scene.name)}</h3>
-            {active && (
-              <span
-                title="Currently Active"
-                className="w-2 h-2 shrink-0 rounded-full bg-primary animate-pulse"
-              />
-            )}
-          </div>
-          <div className="flex items-center gap-1.5 text-[11px] text-slate-500 mt-0.5">
-            <span className="uppercase tracking-wider">{fieldText(scene.category)}</span>
-            <span>•</span>
-            <span>{hasBanks(scene) ? '4 Banks' : '1 Bank'}</span>
-            <span>•</span>
-            <span>{userPadCount(scene)} Pads</span>
-          </div>
+        <div className="flex items-center gap-2 min-w-0 flex-1">
+          <h3 className="font-semibold text-slate-100 truncate">{fieldText(scene.name)}</h3>
+          {active && (
+            <span
+              title="Currently Active"
+              // A steady glow, not a pulse: an animation here would repaint the view for as long as it shows.
+              className="w-2 h-2 shrink-0 rounded-full bg-primary shadow-[0_0_6px_hsl(var(--primary))]"
+            />
+          )}
         </div>
+      </div>
+      {/* The whole card's width: four columns beside the sidebar and the queue leave little beside the tile. */}
+      <div className="flex items-center gap-1.5 min-w-0 whitespace-nowrap text-[11px] text-slate-500">
+        <span className="uppercase tracking-wider truncate">{fieldText(scene.category)}</span>
+        <span>•</span>
+        <span className="shrink-0">{bankCountText(scene)}</span>
+        <span>•</span>
+        <span className="shrink-0">{userPadCount(scene)} Pads</span>
       </div>
       {description ? (
         <p className="text-sm text-slate-400 line-clamp-2">{description}</p>
       ) : (
         <p className="text-sm text-slate-400 italic opacity-50">No description provided.</p>
       )}
-      <div className="flex items-center gap-1 mt-auto">
+      {/* The icon buttons move under the main button as one row when the card is too narrow for both. */}
+      <div className="flex flex-wrap items-center gap-1 mt-auto">
         <Button
           variant={active ? 'secondary' : 'primary'}
           size="sm"
-          className="flex-1"
+          className="flex-1 basis-28 whitespace-nowrap"
           onClick={() => confirmLoad(scene)}
         >
           <Icons.Upload size={14} />
           {active ? 'Reload' : 'Load Scene'}
         </Button>
-        <CardAction label="Export (.halvix)" onClick={() => void exportSceneArchive(scene)}>
-          <Icons.Download size={15} />
-        </CardAction>
-        <CardAction label="Overwrite with current pads" onClick={() => confirmOverwrite(scene)}>
-          <Icons.Save size={15} />
-        </CardAction>
-        <CardAction label="Edit Scene" onClick={() => openSceneEditor(scene)}>
-          <Icons.Settings size={15} />
-        </CardAction>
-        <CardAction label="Delete Scene" onClick={() => confirmDelete(scene)}>
-          <Icons.Trash size={15} />
-        </CardAction>
+        <div className="flex items-center gap-1 ml-auto">
+          <CardAction label="Export (.halvix)" onClick={() => void exportSceneArchive(scene)}>
+            <Icons.Download size={15} />
+          </CardAction>
+          <CardAction label="Overwrite with current pads" onClick={() => confirmOverwrite(scene)}>
+            <Icons.Save size={15} />
+          </CardAction>
+          <CardAction label="Edit Scene" onClick={() => openSceneEditor(scene)}>
+            <Icons.Settings size={15} />
+          </CardAction>
+          <CardAction label="Delete Scene" onClick={() => confirmDelete(scene)}>
+            <Icons.Trash size={15} />
+          </CardAction>
+        </div>
       </div>
     </div>
   );

@@ -53,6 +53,12 @@ export function hasBanks(scene: Partial<Scene>): scene is Scene & { banks: Bank[
   return Array.isArray(scene.banks) && scene.banks.length > 0;
 }
 
+/** The card's bank count: every bank the scene holds, or the one bank its `pads` fill. */
+export function bankCountText(scene: Partial<Scene>): string {
+  const n = hasBanks(scene) ? scene.banks.length : 1;
+  return n === 1 ? '1 Bank' : `${n} Banks`;
+}
+
 const listed = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
 const isUserPad = (pad: unknown) =>
   typeof pad === 'object' && pad !== null && (pad as Partial<Pad>).source?.kind === 'user';

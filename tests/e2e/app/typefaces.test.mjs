@@ -95,3 +95,48 @@ test('the page refers to nothing outside the program', async () => {
   assert.ok(paths.includes('/inter/inter-latin-400-normal.woff2'), paths.join(' '));
   assert.ok(paths.includes('/fonts/display-black-italic.woff2'), paths.join(' '));
 });
+
+// A text the installed fonts cannot draw comes out as the missing-glyph box, in the fill colour; an emoji
+// from a colour font keeps its own colours. Each is drawn in red in the tile's font and its pixels counted.
+test("a scene icon is drawn as a colour emoji, not as the missing-glyph box", async () => {
+  const drawn = await app.run(async () => {
+    [...document.querySelectorAll('button.nav-pill')].find((b) => b.textContent.trim() === 'Scenes').click();
+    const tile =
+      document.querySelector('[data-scene-icon]') ??
+      (await new Promise((found) => {
+        const observer = new MutationObserver(() => {
+          const el = document.querySelector('[data-scene-icon]');
+          if (!el) return;
+          observer.disconnect();
+          found(el);
+        });
+        observer.observe(document.body, { subtree: true, childList: true });
+      }));
+    await document.fonts.ready;
+    const style = getComputedStyle(tile);
+    const count = (text) => {
+      const canvas = document.createElement('canvas');
+      canvas.width = canvas.height = 64;
+      const ctx = canvas.getContext('2d');
+      ctx.font = `${style.fontSize} ${style.fontFamily}`;
+      ctx.fillStyle = '#ff0000';
+      ctx.textBaseline = 'middle';
+      ctx.fillText(text, 8, 32);
+      const data = ctx.getImageData(0, 0, 64, 64).data;
+      let inked = 0;
+      let red = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i + 3] < 128) continue;
+        inked++;
+        if (data[i] > 180 && data[i + 1] < 80 && data[i + 2] < 80) red++;
+      }
+      return { inked, red };
+    };
+    return { icon: tile.textContent, emoji: count(tile.textContent), missing: count('\uE000') };
+  });
+  assert.ok(drawn.icon.codePointAt(0) > 0x2000, `an emoji on the tile: ${drawn.icon}`);
+  // The check itself: a code point no font has is drawn as a red box.
+  assert.ok(drawn.missing.inked > 20 && drawn.missing.red / drawn.missing.inked > 0.8, JSON.stringify(drawn));
+  assert.ok(drawn.emoji.inked > 100, JSON.stringify(drawn));
+  assert.ok(drawn.emoji.red / drawn.emoji.inked < 0.2, JSON.stringify(drawn));
+});

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { closeAll, launchBrowser } from '../harness/browser.mjs';
-import { appSite, openApp, returning } from './app-site.mjs';
+import { appSite, envelope, openApp, returning } from './app-site.mjs';
 
 const WINDOW = { width: 1200, height: 720 };
 
@@ -87,4 +87,76 @@ test("the pad editor's buttons lie inside the window, in reach", async () => {
   await save.click();
   await save.waitFor({ state: 'detached' });
   assert.deepEqual(browser.errors, []);
+});
+
+test('a scene card at 1440 px: its texts on one line each, "8 Banks" for eight banks, its buttons inside it', async () => {
+  const wide = await launchBrowser({ viewport: { width: 1440, height: 900 } });
+  const userPad = (id) => ({
+    id,
+    label: `Cue ${id}`,
+    color: '#22D3EE',
+    icon: '•',
+    mode: 'one_shot',
+    source: { kind: 'user', name: `cue-${id}`, dataUrl: '', duration: 0, size: '1 KB', date: '', badge: 'audio/wav' },
+    settings: {},
+  });
+  const scene = {
+    id: 'scene-8',
+    name: 'Main Set',
+    description: 'Walk-in music, stings and the interval bed for the evening show.',
+    icon: '🎧',
+    color: '#10B981',
+    category: 'Custom',
+    pads: [],
+    banks: Array.from({ length: 8 }, () => [userPad(0), userPad(1)]),
+    bankMeta: {},
+    tracks: [],
+    shortcuts: {},
+    createdAt: 1,
+  };
+  await openApp(wide, '', {
+    ...returning(),
+    'halvix-scenes-v2': envelope({ scenes: [scene], activeSceneId: null }),
+  });
+  const p = wide.page;
+  await p.waitForSelector('[data-splash="finished"]', { state: 'attached' });
+  await p.locator('button.nav-pill', { hasText: 'Scenes' }).click();
+  const card = p.locator('[data-scene-card]').filter({ hasText: 'Main Set' });
+  await card.waitFor();
+  const layout = await card.evaluate((el) => {
+    const box = el.getBoundingClientRect();
+    // A text on one line has all its line boxes at one height; the description may take two lines.
+    const wrapped = [];
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (!node.textContent.trim() || node.parentElement.closest('p')) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      const tops = new Set([...range.getClientRects()].map((r) => Math.round(r.top)));
+      if (tops.size > 1) wrapped.push(node.textContent.trim());
+    }
+    const buttons = [...el.querySelectorAll('button')].map((b) => {
+      const r = b.getBoundingClientRect();
+      const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      return {
+        name: b.getAttribute('aria-label') ?? b.textContent.trim(),
+        inside: r.left >= box.left && r.right <= box.right && r.top >= box.top && r.bottom <= box.bottom,
+        shown: b.contains(hit),
+      };
+    });
+    return { wrapped, buttons, text: el.textContent };
+  });
+  assert.deepEqual(layout.wrapped, [], 'texts that wrap');
+  assert.match(layout.text, /8 Banks/);
+  assert.match(layout.text, /16 Pads/);
+  assert.deepEqual(
+    layout.buttons.filter((b) => !b.inside || !b.shown),
+    [],
+    'buttons outside the card or hidden',
+  );
+  assert.deepEqual(
+    layout.buttons.map((b) => b.name),
+    ['Load Scene', 'Export (.halvix)', 'Overwrite with current pads', 'Edit Scene', 'Delete Scene'],
+  );
+  assert.deepEqual(wide.errors, []);
 });
