@@ -24,7 +24,8 @@ export interface WebProcessRestart {
 
 /** Set on a page the shell reloaded after its web process ended; undefined on every other load. */
 export function webProcessRestart(): WebProcessRestart | undefined {
-  return (globalThis as Record<symbol, unknown>)[Symbol.for('shell.webProcessRestart')] as WebProcessRestart | undefined;
+  return (globalThis as Record<symbol, unknown>)[Symbol.for('shell.webProcessRestart')] as
+    WebProcessRestart | undefined;
 }
 
 export function isShell(): boolean {
