@@ -41,18 +41,37 @@ async function restartWith(entries, { keepMarker = true } = {}) {
 
 const envelope = (state, version = 0) => JSON.stringify({ state, version });
 
+/**
+ * Waits until the start's import of the embedded default scene has stored its mark, the last write a start
+ * makes by itself, and answers the storage then.
+ */
+const afterDefaultScene = () =>
+  waitFor(
+    async () => {
+      const stored = await storage();
+      const settings = stored['halvix-settings-v2'];
+      return settings && JSON.parse(settings).state?.hasLoadedDefaultScene === true && stored;
+    },
+    { what: 'the default scene to be imported', timeout: 60000 },
+  );
+
+const withoutImport = ({ 'halvix-settings-v2': _settings, 'halvix-scenes-v2': _scenes, ...rest }) => rest;
+
 test('the first start clears old values once and writes the marker', async () => {
   await restartWith(
     { 'halvix-settings-v1': 'old', 'halvix-layout-v2': envelope({ leftWidth: 120 }) },
     { keepMarker: false },
   );
-  assert.deepEqual(await storage(), { 'halvix-cleaned-v2': 'true' });
+  assert.deepEqual(withoutImport(await afterDefaultScene()), { 'halvix-cleaned-v2': 'true' });
 
   await restartWith({ 'halvix-settings-v1': 'old' });
-  assert.deepEqual(await storage(), { 'halvix-cleaned-v2': 'true', 'halvix-settings-v1': 'old' });
+  assert.deepEqual(withoutImport(await afterDefaultScene()), {
+    'halvix-cleaned-v2': 'true',
+    'halvix-settings-v1': 'old',
+  });
 });
 
-test('damaged or foreign stored values do not stop the page, and nothing is rewritten at start', async () => {
+test('damaged or foreign stored values do not stop the page, and a start rewrites none of them', async () => {
   const entries = {
     'halvix-settings-v2': '{"state": garbage',
     'halvix-shortcuts-v2': envelope({ bindings: 'not a list', learnTarget: 'stop' }),
@@ -67,5 +86,15 @@ test('damaged or foreign stored values do not stop the page, and nothing is rewr
   await restartWith(entries);
 
   assert.equal(await app.run(() => document.querySelector('#root').childElementCount > 0), true);
-  assert.deepEqual(await storage(), { 'halvix-cleaned-v2': 'true', ...entries });
+  const stored = await afterDefaultScene();
+  assert.deepEqual(withoutImport(stored), { 'halvix-cleaned-v2': 'true', ...withoutImport(entries) });
+  // The import's changes replaced the two values it touched: the damaged settings by the defaults with its
+  // mark, the scenes that were no object by the default scene.
+  const settings = JSON.parse(stored['halvix-settings-v2']);
+  assert.deepEqual([settings.version, settings.state.masterVolume], [0, 0.85]);
+  const { scenes, activeSceneId } = JSON.parse(stored['halvix-scenes-v2']).state;
+  assert.deepEqual(
+    scenes.map((scene) => scene.id),
+    [activeSceneId],
+  );
 });
