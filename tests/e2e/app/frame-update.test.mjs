@@ -17,6 +17,9 @@ import functools, http.server, ssl, sys
 port, root, cert, key = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args): pass
+    def do_GET(self):
+        print('GET ' + self.path, flush=True)
+        super().do_GET()
 server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=root))
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(cert, key)
@@ -26,6 +29,8 @@ server.serve_forever()
 `;
 
 let work, www, server, desktop, app, stub, marker, program;
+let serverOut = '';
+const manifestRequests = () => serverOut.split('\n').filter((line) => line === 'GET /updates.json').length;
 
 const notice = () =>
   app.run(() => {
@@ -59,9 +64,8 @@ before(async () => {
   server = spawn('python3', ['-c', SERVER, String(port), www, certs.cert, certs.key], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
-  let out = '';
-  server.stdout.on('data', (d) => (out += d));
-  await waitFor(() => out.includes('ready'), { what: 'the HTTPS server' });
+  server.stdout.on('data', (d) => (serverOut += d));
+  await waitFor(() => serverOut.includes('ready'), { what: 'the HTTPS server' });
 
   desktop = await startDesktop();
   stub = await startNotificationStub(desktop);
@@ -77,22 +81,59 @@ after(async () => {
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
+/**
+ * Loads the page again until a look lands before the splash has ended, and from that look on notes, at each
+ * update check the page asks the shell for, whether the splash had ended. The shell's bridge calls go
+ * through the page's fetch, so a wrapper of it sees them. A look that comes after the splash has ended
+ * cannot tell whether an earlier check was made, so the page is loaded again. Answers how many manifest
+ * requests the server had seen before this page load.
+ */
+async function watchUpdateChecks() {
+  for (let attempt = 1; attempt <= 5; attempt++) {
+    // The page before has had its answer, so the requests from here on are the next page's own.
+    await waitFor(notice, { what: 'the banner of the page before', timeout: 20000 });
+    const before = manifestRequests();
+    await app.run(() => {
+      window.__halvixOldPage = true;
+      setTimeout(() => location.reload(), 0);
+      return true;
+    });
+    const splash = await waitFor(
+      () =>
+        app.run(() => {
+          if (window.__halvixOldPage) return null;
+          const splashState = () => document.querySelector('[data-splash]')?.dataset.splash ?? 'not drawn';
+          const checks = (window.__halvixUpdateChecks = []);
+          const fetch = window.fetch;
+          window.fetch = (url, ...rest) => {
+            if (String(url).includes(encodeURIComponent('plugin:updater|check'))) checks.push(splashState());
+            return fetch(url, ...rest);
+          };
+          return splashState();
+        }),
+      { what: 'the page to load again', timeout: 20000 },
+    );
+    if (splash !== 'finished') return before;
+  }
+  throw new Error('no look at five page loads came before the splash had ended');
+}
+
 test('after the splash the banner offers 9.9.9 and a notification reaches the desktop', async () => {
-  const first = await notice();
-  const splashAtFirst = await app.run(() => document.querySelector('[data-splash]').dataset.splash);
-  if (splashAtFirst === 'showing') assert.equal(first, null, 'no offer while the splash shows');
+  const before = await watchUpdateChecks();
   const shown = await waitFor(notice, { what: 'the banner', timeout: 15000 });
   assert.equal(shown.kind, 'available');
   assert.match(shown.text, /v9\.9\.9\s*available/);
-  assert.equal(await app.run(() => document.querySelector('[data-splash]').dataset.splash), 'finished');
+  const checks = await app.run(() => window.__halvixUpdateChecks);
+  assert.deepEqual(checks, ['finished'], 'one update check, made after the splash had ended');
+  assert.equal(manifestRequests() - before, 1, 'the page load asked the server once');
+  // Every page load announces the update once.
   const calls = await waitFor(() => stub.calls().length && stub.calls(), { what: 'the notification' });
-  assert.deepEqual(calls, [
-    {
+  for (const call of calls)
+    assert.deepEqual(call, {
       app: 'Halvix',
       title: 'Halvix 9.9.9 is available',
       body: 'Click to install the update and restart Halvix.',
-    },
-  ]);
+    });
 });
 
 test('dismissing hides the banner for this page load', async () => {
