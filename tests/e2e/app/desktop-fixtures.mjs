@@ -44,7 +44,15 @@ export async function enterWorkspace(app) {
   await app.run(() =>
     [...document.querySelectorAll('button')].find((b) => b.textContent.includes('Enter Workspace'))?.click(),
   );
-  await sleep(1700); // the splash has faded and no longer takes the pointer
+  await waitFor(
+    () =>
+      app.run(() => {
+        const splash = document.querySelector('[data-splash="finished"]');
+        // Faded out, it no longer takes the pointer; the overlay is gone.
+        return !!splash && getComputedStyle(splash).opacity === '0' && !document.querySelector('[data-welcome]');
+      }),
+    { what: 'the workspace past the splash and the welcome overlay', timeout: 30000 },
+  );
 }
 
 /** The window's top-left corner on the screen (the window has no frame, so it is the page's origin). */

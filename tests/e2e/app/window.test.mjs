@@ -176,13 +176,20 @@ test('close asks the page instead of closing; events reach the page with their p
       payload: 'lost',
     });
     const bad = await bridge.invoke('plugin:event|emit', { event: 'bad name!' }).catch((e) => e);
-    await new Promise((r) => setTimeout(r, 300));
+    // Events arrive in the order they were sent: once the last is in, any lost one would be too.
+    await on('last-event');
+    await bridge.invoke('plugin:event|emit', { event: 'last-event', payload: 'last' });
+    await new Promise(function arrived(resolve) {
+      if (seen.some((e) => e.event === 'last-event')) resolve();
+      else setTimeout(() => arrived(resolve), 20);
+    });
     return { seen, bad };
   });
   assert.deepEqual(got.seen, [
     { event: 'frontend-close-requested', payload: null },
     { event: 'test-event', payload: { n: 1 } },
     { event: 'test-event', payload: 'to main' },
+    { event: 'last-event', payload: 'last' },
   ]);
   assert.match(got.bad, /invalid args `event` for command `emit`/);
   assert.equal(app.running(), true);
@@ -190,7 +197,7 @@ test('close asks the page instead of closing; events reach the page with their p
   await app.run(() =>
     [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Cancel')?.click(),
   );
-  await sleep(500);
+  await waitFor(() => app.run(() => !document.querySelector('[role="dialog"]')), { what: 'the dialog to close' });
 });
 
 test("the app's title bar: a press on the logo drags, a double-click maximises once, Maximize toggles", async () => {
