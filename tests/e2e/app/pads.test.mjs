@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchApp, sleep, startDesktop, waitFor } from '../harness/native.mjs';
 import { dropFiles } from './desktop-fixtures.mjs';
-import { listen, startRecorder, toneWav } from './sound-fixtures.mjs';
+import { listen, listenUntil, startRecorder, toneWav } from './sound-fixtures.mjs';
 import { measureAndEnter, pagePoint, startUndriven, storedState } from './undriven.mjs';
 
 let desktop;
@@ -81,9 +81,8 @@ test('a file dropped on pad 1 is copied into user_media and is heard from its as
       await sleep(6000);
       const quiet = await listen(recorder, 400);
       await second.click(points.pad);
-      // The loudest 100 ms in the next 3 s: the first start decodes, and the sink adds its own latency.
-      let heard = 0;
-      for (let i = 0; i < 30; i++) heard = Math.max(heard, await listen(recorder, 100));
+      // The first start decodes, and the sink adds its own latency.
+      const heard = await listenUntil(recorder, (rms) => rms > 0.1 && rms > quiet * 10);
       // A half-scale sine is 0.35 RMS; the pad plays it at its default volume.
       assert.ok(heard > 0.1 && heard > quiet * 10, `pad 1 heard: RMS ${heard} (before: ${quiet})`);
       await second.key('ctrl+q');

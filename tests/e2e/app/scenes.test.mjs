@@ -8,7 +8,7 @@ import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchApp, repoRoot, sleep, startDesktop, waitFor } from '../harness/native.mjs';
 import { clickAt, screenPoint } from './desktop-fixtures.mjs';
-import { listen, startRecorder } from './sound-fixtures.mjs';
+import { listen, listenUntil, startRecorder } from './sound-fixtures.mjs';
 import { measureAndEnter, startUndriven, storedState } from './undriven.mjs';
 
 const JSZip = createRequire(join(repoRoot, 'ui/package.json'))('jszip');
@@ -112,9 +112,8 @@ test('loading the default scene fills the banks, and firing pad 1 is heard', asy
   const pad = await waitFor(() => screenPoint(desktop, app, '[data-pad-position="0"]'), { what: 'pad 1' });
   const quiet = await listen(recorder, 400);
   await clickAt(desktop, pad);
-  // The loudest 100 ms in the next 3 s: the first start decodes, and the sink adds its own latency.
-  let heard = 0;
-  for (let i = 0; i < 30; i++) heard = Math.max(heard, await listen(recorder, 100));
+  // The first start decodes, and the sink adds its own latency.
+  const heard = await listenUntil(recorder, (rms) => rms > 0.02 && rms > quiet * 4);
   assert.ok(heard > 0.02 && heard > quiet * 4, `pad 1 heard: RMS ${heard} (before: ${quiet})`);
 });
 

@@ -61,6 +61,22 @@ export async function startRecorder(env) {
   };
 }
 
+/**
+ * Measures what the sink plays in back-to-back windows of `ms` milliseconds until one satisfies `wanted`, for
+ * at most `timeout` milliseconds; answers that window's RMS, or the last one's when none did.
+ */
+export async function listenUntil(recorder, wanted, { ms = 100, timeout = 10000 } = {}) {
+  const end = Date.now() + timeout;
+  let from = recorder.mark();
+  for (;;) {
+    await sleep(ms);
+    const to = recorder.mark();
+    const rms = recorder.rms(from, to);
+    if (wanted(rms) || Date.now() >= end) return rms;
+    from = to;
+  }
+}
+
 /** The RMS of what the sink plays during the next `ms` milliseconds. */
 export async function listen(recorder, ms) {
   const from = recorder.mark();

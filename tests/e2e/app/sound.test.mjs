@@ -4,8 +4,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDesktop, launchApp, sleep } from '../harness/native.mjs';
-import { SILENCE, listen, startRecorder, toneWav } from './sound-fixtures.mjs';
+import { startDesktop, launchApp, waitFor } from '../harness/native.mjs';
+import { SILENCE, listen, listenUntil, startRecorder, toneWav } from './sound-fixtures.mjs';
 import { buildAudioLab } from '../page/audio-lab.mjs';
 
 let desktop;
@@ -42,15 +42,16 @@ test('a decoded sound started through the engine is heard, and silence follows i
   assert.equal(started.state, 'running');
   assert.ok(Math.abs(started.seconds - 2) < 0.01, `decoded length ${started.seconds}`);
 
-  await sleep(300);
-  const during = await listen(recorder, 900);
+  const during = await listenUntil(recorder, (rms) => rms > 0.1, { ms: 200 });
   // A half-scale sine has RMS 0.35; the engine plays it at unity.
   assert.ok(during > 0.1, `heard while playing: RMS ${during}`);
 
-  await sleep(1200);
-  const afterwards = await listen(recorder, 500);
+  const afterwards = await listenUntil(recorder, (rms) => rms < SILENCE, { ms: 200 });
   assert.ok(afterwards < SILENCE, `silent afterwards: RMS ${afterwards}`);
-  assert.deepEqual(await app.run(() => Object.keys(globalThis.audioLab.AudioEngine.getSfxLevels())), []);
+  await waitFor(
+    () => app.run(() => Object.keys(globalThis.audioLab.AudioEngine.getSfxLevels()).length === 0),
+    { what: 'the voice to end' },
+  );
 });
 
 test("the volume strip's Master mute silences a sounding voice, and unmuting brings it back", async () => {
@@ -70,18 +71,15 @@ test("the volume strip's Master mute silences a sounding voice, and unmuting bri
       return globalThis.audioLab.useSettings.getState().masterVolume;
     });
 
-  await sleep(300);
-  const playing = await listen(recorder, 700);
+  const playing = await listenUntil(recorder, (rms) => rms > 0.1, { ms: 200 });
   assert.ok(playing > 0.1, `heard before muting: RMS ${playing}`);
 
   assert.equal(await pressMasterMute(), 0);
-  await sleep(150);
-  const muted = await listen(recorder, 700);
+  const muted = await listenUntil(recorder, (rms) => rms < SILENCE, { ms: 200 });
   assert.ok(muted < SILENCE, `silent while muted: RMS ${muted}`);
 
   assert.equal(await pressMasterMute(), 0.85);
-  await sleep(150);
-  const back = await listen(recorder, 700);
+  const back = await listenUntil(recorder, (rms) => Math.abs(rms - 0.3) < 0.03, { ms: 300 });
   // 0.85 x the sine's 0.354.
   assert.ok(Math.abs(back - 0.3) < 0.03, `heard at 85 % again: RMS ${back}`);
   await app.run(() => globalThis.audioLab.AudioEngine.stopAllSfx());
@@ -96,8 +94,7 @@ test('a pad whose fade-in is longer than its sound, with a fade-out, is still he
     AudioEngine.playSfx(buffer, { volume: 1, attack: 0, fadeIn: 3, fadeOut: 0.5 }, 'one_shot', '0-2');
   }, path);
   // Rise and fall meet at 1.5 / 3.5 of full level, about 1.3 s in.
-  await sleep(700);
-  const heard = await listen(recorder, 600);
+  const heard = await listenUntil(recorder, (rms) => rms > 0.04, { ms: 200 });
   assert.ok(heard > 0.04, `heard: RMS ${heard}`);
   await app.run(() => globalThis.audioLab.AudioEngine.stopAllSfx());
 });
