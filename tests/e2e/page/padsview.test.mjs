@@ -221,3 +221,60 @@ test("switching to another view silences every voice", async () => {
   await waitVoices([]);
   await page.evaluate(() => globalThis.padsViewLab.showView("pads"));
 });
+
+test("one animation-frame loop drives every meter on the page, and none runs once all is silent", async () => {
+  // Counts the page's animation-frame callbacks per frame; a frame's callbacks share its timestamp.
+  await page.evaluate(() => {
+    const original = window.requestAnimationFrame.bind(window);
+    const frames = { original, perFrame: new Map(), total: 0 };
+    window.requestAnimationFrame = (callback) =>
+      original((time) => {
+        frames.perFrame.set(time, (frames.perFrame.get(time) ?? 0) + 1);
+        frames.total++;
+        callback(time);
+      });
+    globalThis.padsViewLab.frames = frames;
+  });
+  for (const position of [0, 1]) {
+    await dropFiles(page, `[data-pad-position="${position}"]`, [["tone.wav", "Meter.wav"]]);
+    await page.waitForFunction(
+      (position) => globalThis.padsViewLab.usePads.getState().banks[0][position].label === "Meter",
+      position,
+    );
+    await closeEditor();
+    await setMode(position, "loop");
+  }
+  const keys = await page.evaluate(() =>
+    globalThis.padsViewLab.usePads.getState().banks[0].slice(0, 2).map((p) => `0-${p.id}`),
+  );
+  await cell(0).click();
+  await cell(1).click();
+  await waitVoices(keys.sort());
+  await page.waitForFunction(
+    () =>
+      globalThis.padsViewLab.frames.perFrame.size >= 30 &&
+      document.querySelectorAll('[data-part="pad-meter"]').length === 2,
+  );
+  const most = await page.evaluate(() =>
+    Math.max(...globalThis.padsViewLab.frames.perFrame.values()),
+  );
+  assert.equal(most, 1, "callbacks in one frame while two meters move");
+
+  await silence();
+  const idle = await page.evaluate(async () => {
+    const { frames } = globalThis.padsViewLab;
+    const after = (count) =>
+      new Promise((done) => {
+        const step = (left) => (left === 0 ? done() : frames.original(() => step(left - 1)));
+        step(count);
+      });
+    // The frame that finds the silence shows it and is the last.
+    await after(2);
+    const before = frames.total;
+    await after(10);
+    return frames.total - before;
+  });
+  assert.equal(idle, 0, "callbacks over ten silent frames");
+  await setMode(0, "one_shot");
+  await setMode(1, "one_shot");
+});
