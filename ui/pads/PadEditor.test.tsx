@@ -69,7 +69,7 @@ describe('PadEditor', () => {
       kind: 'note' as const,
       number: 36,
       channel: 0,
-      action: 'pad_2',
+      action: 'pad_2' as const,
     };
     const calls = editor({ boundKey: ' ', midiBinding: binding });
     expect(screen.getByText('Bank 2')).toBeTruthy();

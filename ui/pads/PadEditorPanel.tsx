@@ -2,15 +2,15 @@ import { Button } from '../components/Button';
 import { useMidi } from '../store/midi';
 import { usePads } from '../store/pads';
 import { useShortcuts } from '../store/shortcuts';
-import { padAction } from './keyLearn';
+import { padAction, type ActionId } from '../control/actions';
 import { PadEditor } from './PadEditor';
 
 export interface PadEditorPanelProps {
   /** Position of the pad in the active bank. */
   position: number;
   /** The key-learn target of the view (see useKeyLearn). */
-  keyLearnTarget: string | null;
-  onLearnKey: (action: string) => void;
+  keyLearnTarget: ActionId | null;
+  onLearnKey: (action: ActionId) => void;
   onTest: (position: number) => void;
   onStop: (position: number) => void;
   onLoadAudio: (position: number) => void;

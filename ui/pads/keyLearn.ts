@@ -1,8 +1,7 @@
 // Learning a pad's key: while a target is armed, the next key press anywhere is bound to it.
 import { useEffect, useState } from 'react';
+import type { ActionId } from '../control/actions';
 import { useShortcuts } from '../store/shortcuts';
-
-export const padAction = (position: number) => `pad_${position}`;
 
 /**
  * The key-learn target of the pads view and the function that arms it. The listener sits in the capturing
@@ -10,8 +9,8 @@ export const padAction = (position: number) => `pad_${position}`;
  * press goes no further, the key is bound to the target (and taken from any other binding), and learning
  * ends. It is removed when the view goes.
  */
-export function useKeyLearn(): { target: string | null; learn: (action: string) => void } {
-  const [target, setTarget] = useState<string | null>(null);
+export function useKeyLearn(): { target: ActionId | null; learn: (action: ActionId) => void } {
+  const [target, setTarget] = useState<ActionId | null>(null);
   useEffect(() => {
     if (!target) return;
     const onKey = (event: KeyboardEvent) => {

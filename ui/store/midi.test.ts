@@ -1,9 +1,10 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { useMidi, type MidiBinding } from './midi';
 import { restart } from './testing';
+import type { ActionId } from '../control/actions';
 
 type Control = Omit<MidiBinding, 'id'>;
-const note = (number: number, action: string, channel = 0, deviceName = 'A'): Control => ({
+const note = (number: number, action: ActionId, channel = 0, deviceName = 'A'): Control => ({
   deviceName,
   kind: 'note',
   number,
@@ -45,8 +46,8 @@ describe('MIDI bindings', () => {
   });
 
   it('gives each new binding a fresh id, replacing one it carried', () => {
-    useMidi.getState().setBinding({ ...note(1, 'a'), id: 'mine' });
-    useMidi.getState().setBinding(note(2, 'b'));
+    useMidi.getState().setBinding({ ...note(1, 'pad_0'), id: 'mine' });
+    useMidi.getState().setBinding(note(2, 'pad_1'));
     const [a, b] = useMidi.getState().bindings;
     expect(a.id).not.toBe('mine');
     expect(a.id).toEqual(expect.any(String));
@@ -55,8 +56,8 @@ describe('MIDI bindings', () => {
 
   it('takes a whole list as given and removes by id', () => {
     const list = [
-      { ...note(1, 'a'), id: 'x' },
-      { ...note(1, 'a'), id: 'y' },
+      { ...note(1, 'pad_0'), id: 'x' },
+      { ...note(1, 'pad_0'), id: 'y' },
     ];
     useMidi.getState().setAllBindings(list);
     expect(useMidi.getState().bindings).toEqual(list);

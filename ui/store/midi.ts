@@ -1,6 +1,7 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { isNumber, isOptionalString, isString, listOf, notRestored, persisted, recordOf } from './persist';
+import type { ActionId } from '../control/actions';
 import { randomId } from './ids';
 
 export type MidiKind = 'note' | 'cc';
@@ -11,7 +12,7 @@ export interface MidiBinding {
   kind: MidiKind;
   number: number;
   channel: number;
-  action: string;
+  action: ActionId;
 }
 
 export interface MidiPreset {
@@ -32,7 +33,7 @@ export interface MidiState {
   bindings: MidiBinding[];
   presets: MidiPreset[];
   enabled: boolean;
-  learnTarget: string | null;
+  learnTarget: ActionId | null;
   lastEvent: MidiEvent | null;
   setBinding: (binding: Omit<MidiBinding, 'id'> & { id?: string }) => void;
   setAllBindings: (bindings: MidiBinding[]) => void;
@@ -40,7 +41,7 @@ export interface MidiState {
   savePreset: (name: string) => void;
   loadPreset: (id: string) => void;
   deletePreset: (id: string) => void;
-  setLearnTarget: (action: string | null) => void;
+  setLearnTarget: (action: ActionId | null) => void;
   setEnabled: (enabled: boolean) => void;
   setLastEvent: (event: MidiEvent | null) => void;
 }

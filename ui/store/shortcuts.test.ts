@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
+import type { ActionId } from '../control/actions';
 import { DEFAULT_SHORTCUTS, bindKey, useShortcuts, type KeyBinding } from './shortcuts';
 
 const keyOf = (bindings: KeyBinding[], action: string) => bindings.filter((b) => b.action === action);
@@ -28,7 +29,7 @@ describe('key bindings', () => {
     expect(DEFAULT_SHORTCUTS.every((b) => b.id === b.action)).toBe(true);
   });
 
-  it.each<[string, [string, string, string?][], (b: KeyBinding[]) => void]>([
+  it.each<[string, [ActionId, string, string?][], (b: KeyBinding[]) => void]>([
     [
       'a taken key moves and leaves its old action keyless',
       [['stop', 'n']],

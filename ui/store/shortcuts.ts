@@ -1,16 +1,18 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
+import type { ActionId } from '../control/actions';
 import { isOptionalString, isString, listOf, persisted, recordOf } from './persist';
 
 export interface KeyBinding {
   id: string;
-  action: string;
+  /** Stored texts are taken as they are; one that names no action does nothing. */
+  action: ActionId;
   /** A keyboard event's `key`, compared exactly; empty when another binding took it. */
   key: string;
   label?: string;
 }
 
-const binding = (action: string, key: string, label: string): KeyBinding =>
+const binding = (action: ActionId, key: string, label: string): KeyBinding =>
   Object.freeze({ id: action, action, key, label });
 
 export const DEFAULT_SHORTCUTS: readonly KeyBinding[] = Object.freeze([
@@ -32,17 +34,17 @@ export const DEFAULT_SHORTCUTS: readonly KeyBinding[] = Object.freeze([
 
 export interface ShortcutsState {
   bindings: KeyBinding[];
-  learnTarget: string | null;
-  setBinding: (action: string, key: string, label?: string) => void;
-  removeBinding: (action: string) => void;
-  setLearnTarget: (action: string | null) => void;
+  learnTarget: ActionId | null;
+  setBinding: (action: ActionId, key: string, label?: string) => void;
+  removeBinding: (action: ActionId) => void;
+  setLearnTarget: (action: ActionId | null) => void;
   resetDefaults: () => void;
 }
 
 /** Binds `key` to `action`; whatever held the key before is left without one. */
 export function bindKey(
   bindings: readonly KeyBinding[],
-  action: string,
+  action: ActionId,
   key: string,
   label?: string,
 ): KeyBinding[] {
