@@ -8,22 +8,19 @@ import {
   type DragEndEvent,
 } from '@dnd-kit/core';
 import { rectSortingStrategy, SortableContext } from '@dnd-kit/sortable';
-import { useEffect, useMemo, useRef, useState, type DragEvent } from 'react';
+import { useEffect, useRef, useState, type DragEvent } from 'react';
 import { persistUserAudio } from '../app/bridge';
 import { AudioEngine, DEFAULT_PAD_SETTINGS } from '../audio/engine';
-import { musicPlayer } from '../audio/musicPlayer';
-import { loadAudioBuffer } from '../audio/synth';
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
 import { isAudioFile } from '../components/utils';
-import { usePadFaults } from '../store/padFaults';
 import { padLabel, usePads } from '../store/pads';
 import { askClearBank, askDeleteBank } from './bankDialogs';
 import { bankCaption, loadedCount } from './bankTabs';
 import { BankTabs } from './BankTabs';
 import { useKeyLearn } from './keyLearn';
 import { PadEditorPanel } from './PadEditorPanel';
-import { createPadTrigger } from './padTrigger';
+import { padTrigger, pressPad, releasePad } from './padActions';
 import { loadedPadPatch, placementPositions } from './placement';
 import { SortablePad } from './SortablePad';
 import { useActivePads } from './voices';
@@ -40,26 +37,14 @@ export function PadsView() {
   const loadTarget = useRef<number | null>(null);
   const picker = useRef<HTMLInputElement>(null);
 
-  const trigger = useMemo(
-    () =>
-      createPadTrigger({
-        engine: AudioEngine,
-        loadBuffer: loadAudioBuffer,
-        stopDeck: () => musicPlayer.stop(),
-        pads: () => usePads.getState(),
-        faults: usePadFaults.getState(),
-      }),
-    [],
-  );
-
   // Leaving the view silences every effect, those fired by key or controller too, and drops the starts
   // still decoding, so nothing begins to sound in the next view.
   useEffect(
     () => () => {
-      trigger.pending.clear();
+      padTrigger.pending.clear();
       AudioEngine.stopAllSfx();
     },
-    [trigger],
+    [],
   );
 
   const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 8 } }));
@@ -173,8 +158,8 @@ export function PadsView() {
                     store.selectPad(position);
                     setEditor(position);
                   }}
-                  onPress={() => void trigger.trigger(position)}
-                  onRelease={() => trigger.release(position)}
+                  onPress={() => pressPad(position)}
+                  onRelease={() => releasePad(position)}
                   onDropFiles={(files) => void placeFiles(files, position)}
                   onClear={() => clearPad(position)}
                 />
@@ -219,8 +204,8 @@ export function PadsView() {
           position={editor}
           keyLearnTarget={keys.target}
           onLearnKey={keys.learn}
-          onTest={(position) => void trigger.trigger(position)}
-          onStop={(position) => trigger.release(position)}
+          onTest={pressPad}
+          onStop={releasePad}
           onLoadAudio={(position) => {
             loadTarget.current = position;
             picker.current?.click();
