@@ -7,7 +7,7 @@ import { Icons } from '../components/Icons';
 import { holdPadWrites, type PadSettings, type PadSource } from '../store/pads';
 import { useSettings } from '../store/settings';
 import { useReadout } from '../hooks/useReadout';
-import { drawMainWave, drawOverviewWave, drawPlayhead } from './editorDraw';
+import { drawMainWave, drawOverviewWave, drawPlayhead, type ZoomWindow } from '../waveform/editorDraw';
 import {
   EDITOR_BUCKETS,
   handlePatch,
@@ -18,10 +18,9 @@ import {
   scrollWindow,
   zoomGrip,
   type HandleTarget,
-  type ZoomWindow,
 } from './editorMath';
 import { EditorMeter } from './EditorMeter';
-import { reducePeaks } from './peaks';
+import { reducePeaks } from '../waveform/peaks';
 
 export const PREVIEW_KEY = 'editor-preview';
 

@@ -1,7 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
 import { useSettings } from '../store/settings';
-import { padWaveformLayout, type Trim, type WaveformData } from './padWaveformLayout';
-import { fillBar } from './waveStyle';
+import { padWaveformLayout, type Trim } from '../waveform/padWaveformLayout';
+import type { WaveformData } from '../waveform/peaks';
+import { drawPadWaveform } from '../waveform/padDraw';
 
 export interface PadWaveformProps extends Trim {
   data: WaveformData;
@@ -46,25 +47,7 @@ export function PadWaveform({
     const layout = padWaveformLayout(data, { startOffset, endOffset, fadeIn, fadeOut }, w, h);
     el.dataset.bars = String(layout?.bars.length ?? 0);
     if (!layout) return;
-    ctx.globalAlpha = 0.15;
-    ctx.fillStyle = color;
-    if (layout.fadeInX !== undefined) {
-      ctx.beginPath();
-      ctx.moveTo(0, h / 2);
-      ctx.lineTo(layout.fadeInX, 0);
-      ctx.lineTo(layout.fadeInX, h);
-      ctx.fill();
-    }
-    if (layout.fadeOutX !== undefined) {
-      ctx.beginPath();
-      ctx.moveTo(layout.fadeOutX, 0);
-      ctx.lineTo(layout.fadeOutX, h);
-      ctx.lineTo(w, h / 2);
-      ctx.fill();
-    }
-    ctx.globalAlpha = 1;
-    const solid = sounding ? { fill: color, glow: color } : { fill: `${color}CC` };
-    for (const bar of layout.bars) fillBar(ctx, style, bar, sounding, h / 2, solid);
+    drawPadWaveform(ctx, layout, { color, style, sounding }, w, h);
   }, [data, color, sounding, startOffset, endOffset, fadeIn, fadeOut, style, size]);
 
   return <canvas ref={canvas} className="block w-full h-full" data-part="pad-waveform" />;

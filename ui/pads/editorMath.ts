@@ -1,6 +1,7 @@
 // The audio editor's arithmetic: pointer positions to times, handle drags to settings patches, and the
 // zoom window's scroll and grips.
 import type { PadSettings } from '../store/pads';
+import type { Region, ZoomWindow } from '../waveform/editorDraw';
 
 export const EDITOR_BUCKETS = 800;
 /** Start and end never come closer than this, in seconds. */
@@ -10,15 +11,6 @@ export const MIN_ZOOM = 0.1;
 
 export type HandleTarget = 'start' | 'end' | 'fadeIn' | 'fadeOut';
 export type OverviewTarget = 'scroll' | 'zoomLeft' | 'zoomRight';
-
-export interface Region {
-  /** Duration of the audio. */
-  D: number;
-  S: number;
-  E: number;
-  Fi: number;
-  Fo: number;
-}
 
 const num = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
@@ -58,11 +50,6 @@ export function handlePatch(target: HandleTarget, tau: number, { D, S, E }: Regi
 /** Time under the pointer in the overview strip, which shows the whole file. */
 export const overviewTime = (x: number, width: number, D: number) =>
   width > 0 ? (clamp(x, 0, width) / width) * D : 0;
-
-export interface ZoomWindow {
-  zs: number;
-  ze: number;
-}
 
 /** The window moved by a drag of its box, its length kept and pinned at either end of the file. */
 export function scrollWindow(

@@ -1,40 +1,15 @@
-// Waveform data of pad sources, worked out once per source and kept for the page's life, so a bank switch
-// that brings a pad back draws it at once from memory.
+// Waveform data of pad sources, kept for the page's life, so a bank switch that brings a pad back draws it
+// at once from memory.
 import { useEffect, useState } from 'react';
-import { decodeAudioSource } from '../audio/decode';
 import type { PadSource } from '../store/pads';
-import { reducePeaks } from './peaks';
-import { PAD_PEAK_BUCKETS, type WaveformData } from './padWaveformLayout';
+import { PAD_PEAK_BUCKETS } from '../waveform/padWaveformLayout';
+import { createPeakCache } from '../waveform/peakCache';
+import type { WaveformData } from '../waveform/peaks';
 
-const ready = new Map<string, WaveformData>();
-const running = new Map<string, Promise<WaveformData>>();
+const pads = createPeakCache(PAD_PEAK_BUCKETS);
 
-/** The data of a source already worked out, or undefined. */
-export const cachedPeaks = (dataUrl: string): WaveformData | undefined => ready.get(dataUrl);
-
-/**
- * Reads and decodes a source (outside the decode cache, which would keep the whole sound) and reduces its
- * first channel. One attempt per source at a time; a failed one is forgotten so that the next mount tries
- * again.
- */
-export function loadPeaks(dataUrl: string): Promise<WaveformData> {
-  const hit = ready.get(dataUrl);
-  if (hit) return Promise.resolve(hit);
-  let attempt = running.get(dataUrl);
-  if (!attempt) {
-    attempt = (async () => {
-      const buffer = await decodeAudioSource(dataUrl);
-      const data = {
-        peaks: reducePeaks(buffer.getChannelData(0), PAD_PEAK_BUCKETS),
-        duration: buffer.duration,
-      };
-      ready.set(dataUrl, data);
-      return data;
-    })().finally(() => running.delete(dataUrl));
-    running.set(dataUrl, attempt);
-  }
-  return attempt;
-}
+export const cachedPeaks = pads.cached;
+export const loadPeaks = pads.load;
 
 const loadable = (source: PadSource | undefined, isEmpty: boolean) =>
   !isEmpty && source?.kind === 'user' && typeof source.dataUrl === 'string' ? source.dataUrl : '';
@@ -48,7 +23,7 @@ export function usePadPeaks(source: PadSource | undefined, isEmpty: boolean): Wa
   const [shown, setShown] = useState<WaveformData | null>(null);
 
   useEffect(() => {
-    if (!url || ready.has(url)) return;
+    if (!url || pads.cached(url)) return;
     let live = true;
     loadPeaks(url).then(
       (data) => live && setShown(data),
@@ -60,5 +35,5 @@ export function usePadPeaks(source: PadSource | undefined, isEmpty: boolean): Wa
   }, [url]);
 
   if (!url) return null;
-  return ready.get(url) ?? shown;
+  return pads.cached(url) ?? shown;
 }

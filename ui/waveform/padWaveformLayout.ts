@@ -1,13 +1,9 @@
 // What a pad cell's waveform shows: the trimmed region of the 4,000 buckets stretched over the width,
 // one bar per pixel at most, shaped by the fades.
 
-export const PAD_PEAK_BUCKETS = 4000;
+import type { WaveformData } from './peaks';
 
-export interface WaveformData {
-  /** PAD_PEAK_BUCKETS pairs of (peak, crossing rate). */
-  peaks: Float32Array;
-  duration: number;
-}
+export const PAD_PEAK_BUCKETS = 4000;
 
 export interface Trim {
   startOffset?: number;

@@ -1,5 +1,11 @@
 // Reduction of a decoded sound to buckets of (peak, zero-crossing rate), the data every waveform draws.
 
+/** A sound's waveform data: its buckets as (peak, crossing rate) pairs and its length in seconds. */
+export interface WaveformData {
+  peaks: Float32Array;
+  duration: number;
+}
+
 /**
  * `buckets` pairs [peak, rate] in bucket order from one channel. Each bucket covers floor(length / buckets)
  * samples (the tail is left out); the peak is the largest absolute sample, the rate the sign changes per

@@ -1,6 +1,22 @@
-// Drawing of the audio editor's two waveforms: the zoomed main area and the whole-file overview strip.
-import { EDITOR_BUCKETS, type Region, type ZoomWindow } from './editorMath';
+// Drawing of an editor's two waveforms: the zoomed main area with its region and fades, the whole-file
+// overview strip, and the playhead. Peaks come as (peak, rate) pairs, one pair per bucket.
 import { fillBar, rateScale } from './waveStyle';
+
+/** A region of a sound and its fades, in seconds: D the sound's length, S..E the region. */
+export interface Region {
+  /** Duration of the audio. */
+  D: number;
+  S: number;
+  E: number;
+  Fi: number;
+  Fo: number;
+}
+
+/** The part of the sound the main area shows, in seconds. */
+export interface ZoomWindow {
+  zs: number;
+  ze: number;
+}
 
 interface Picture {
   peaks: Float32Array;
@@ -55,10 +71,11 @@ export function drawMainWave(canvas: HTMLCanvasElement, p: Picture, { zs, ze }: 
   }
   ctx.globalAlpha = 1;
 
-  const width = Math.max(1, W / ((EDITOR_BUCKETS * (ze - zs)) / D) - 0.5);
+  const buckets = p.peaks.length / 2;
+  const width = Math.max(1, W / ((buckets * (ze - zs)) / D) - 0.5);
   let drawn = 0;
-  for (let k = 0; k < EDITOR_BUCKETS; k++) {
-    const t = (k / EDITOR_BUCKETS) * D;
+  for (let k = 0; k < buckets; k++) {
+    const t = (k / buckets) * D;
     if (t < zs || t > ze) continue;
     const inside = S <= t && t <= E;
     let f = 1;
@@ -78,10 +95,11 @@ export function drawOverviewWave(canvas: HTMLCanvasElement, p: Omit<Picture, 're
   const { ctx, W, H } = prepared;
   const A = p.half ? H - 4 : 0.45 * H;
   const B = p.half ? H - 2 : H / 2;
-  const width = Math.max(1, W / EDITOR_BUCKETS - 0.5);
-  for (let k = 0; k < EDITOR_BUCKETS; k++) {
+  const buckets = p.peaks.length / 2;
+  const width = Math.max(1, W / buckets - 0.5);
+  for (let k = 0; k < buckets; k++) {
     const bar = {
-      x: (k / EDITOR_BUCKETS) * W,
+      x: (k / buckets) * W,
       width,
       half: p.peaks[2 * k] * A,
       r: rateScale(p.peaks[2 * k + 1]),

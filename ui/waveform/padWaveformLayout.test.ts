@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { padWaveformLayout, PAD_PEAK_BUCKETS, type WaveformData } from './padWaveformLayout';
+import { padWaveformLayout, PAD_PEAK_BUCKETS } from './padWaveformLayout';
+import type { WaveformData } from './peaks';
 import { hueColour } from './waveStyle';
 
 // Bucket b has the peak b / 4000 and no crossings, so a bar's height names the last bucket it covers.
