@@ -7,7 +7,7 @@ import {
   knobDragValue,
   rangeFraction,
   type DragOrigin,
-} from './knob';
+} from './knobMath';
 import { classNames } from './utils';
 
 export interface KnobProps {

@@ -1,5 +1,5 @@
 import type { ComponentProps } from 'react';
-import { rangeFraction } from './knob';
+import { rangeFraction } from './knobMath';
 import { classNames } from './utils';
 
 export type SliderAccent = 'blue' | 'cyan' | 'danger' | 'warning' | 'success';

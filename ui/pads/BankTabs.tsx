@@ -4,7 +4,7 @@ import { keepInWindow } from '../components/keepInWindow';
 import { Icons } from '../components/Icons';
 import { classNames } from '../components/utils';
 import type { Bank, BankMeta } from '../store/pads';
-import { bankCaption, committedBankName, loadedCount, renameFieldWidth } from './bankTabs';
+import { bankCaption, committedBankName, loadedCount, renameFieldWidth } from './bankTabsText';
 
 export interface BankTabsProps {
   banks: Bank[];

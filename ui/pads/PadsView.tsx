@@ -16,7 +16,7 @@ import { Icons } from '../components/Icons';
 import { isAudioFile } from '../components/utils';
 import { padLabel, usePads } from '../store/pads';
 import { askClearBank, askDeleteBank } from './bankDialogs';
-import { bankCaption, loadedCount } from './bankTabs';
+import { bankCaption, loadedCount } from './bankTabsText';
 import { BankTabs } from './BankTabs';
 import { useKeyLearn } from './keyLearn';
 import { PadEditorPanel } from './PadEditorPanel';

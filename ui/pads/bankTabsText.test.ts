@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { bankCaption, committedBankName, renameFieldWidth } from './bankTabs';
+import { bankCaption, committedBankName, renameFieldWidth } from './bankTabsText';
 
 describe('bank tabs', () => {
   it('captions a bank by its name, else by its number', () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ARC_LENGTH, CIRCUMFERENCE, knobAngle, knobDragValue, rangeFraction } from './knob';
+import { ARC_LENGTH, CIRCUMFERENCE, knobAngle, knobDragValue, rangeFraction } from './knobMath';
 
 describe('knobDragValue', () => {
   const drag = (startVal: number, dy: number, min: number, max: number, step: number) =>
