@@ -9,20 +9,18 @@ import {
 } from '@dnd-kit/core';
 import { rectSortingStrategy, SortableContext } from '@dnd-kit/sortable';
 import { useEffect, useRef, useState, type DragEvent } from 'react';
-import { persistUserAudio } from '../app/bridge';
-import { AudioEngine, DEFAULT_PAD_SETTINGS } from '../audio/engine';
-import { Button } from '../components/Button';
-import { Icons } from '../components/Icons';
-import { isAudioFile } from '../components/utils';
-import { padLabel, usePads } from '../store/pads';
+import { AudioEngine } from '../audio/engine';
+import { usePads } from '../store/pads';
 import { askClearBank, askDeleteBank } from './bankDialogs';
 import { bankCaption, loadedCount } from './bankTabsText';
 import { BankTabs } from './BankTabs';
 import { useKeyLearn } from './keyLearn';
 import { PadEditorPanel } from './PadEditorPanel';
 import { padTrigger, pressPad, releasePad } from './padActions';
-import { loadedPadPatch, placementPositions } from './placement';
+import { PadsHeader } from './PadsHeader';
+import { clearedPadPatch, reorderMove } from './placement';
 import { SortablePad } from './SortablePad';
+import { usePadPlacement } from './usePadPlacement';
 import { useActivePads } from './voices';
 
 export function PadsView() {
@@ -34,7 +32,7 @@ export function PadsView() {
   const sounding = useActivePads(activeBank);
   const keys = useKeyLearn();
   const [editor, setEditor] = useState<number | null>(null);
-  const loadTarget = useRef<number | null>(null);
+  const { placeFiles, armLoad } = usePadPlacement(setEditor);
   const picker = useRef<HTMLInputElement>(null);
 
   // Leaving the view silences every effect, those fired by key or controller too, and drops the starts
@@ -49,47 +47,15 @@ export function PadsView() {
 
   const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 8 } }));
 
-  async function placeFiles(files: File[], position?: number) {
-    const audio = files.filter((f) => isAudioFile(f.name));
-    if (audio.length === 0) return;
-    const { banks: atStart, activeBank: bank } = usePads.getState();
-    const bankPads = atStart[bank] ?? [];
-    const positions = placementPositions(bankPads, audio.length, position, loadTarget.current);
-    loadTarget.current = null;
-    for (let i = 0; i < audio.length; i++) {
-      const at = positions[i];
-      const pad = bankPads[at];
-      if (!pad) continue;
-      await loadFileIntoPad(bank, pad.id, at, audio[i]);
-    }
-  }
-
-  async function loadFileIntoPad(bank: number, padId: number, position: number, file: File) {
-    const url = await persistUserAudio(file);
-    usePads.getState().setPad(bank, padId, loadedPadPatch(file, url));
-    usePads.getState().selectPad(position);
-    setEditor(position);
-  }
-
   const clearPad = (position: number) => {
     const pad = pads[position];
-    if (!pad) return;
-    usePads.getState().setPad(activeBank, pad.id, {
-      source: { kind: 'empty' },
-      label: padLabel(position + 1),
-      color: '#3B82F6',
-      icon: '•',
-      mode: 'one_shot',
-      settings: { ...DEFAULT_PAD_SETTINGS },
-    });
+    if (pad) usePads.getState().setPad(activeBank, pad.id, clearedPadPatch(position));
   };
 
   const onDragEnd = ({ active, over }: DragEndEvent) => {
-    if (!over || active.id === over.id) return;
-    const from = pads.findIndex((p) => `pad-${p.id}` === active.id);
-    const to = pads.findIndex((p) => `pad-${p.id}` === over.id);
-    if (from < 0 || to < 0) return;
-    usePads.getState().reorderBank(activeBank, from, to);
+    const move = reorderMove(pads, active.id, over?.id);
+    if (!move) return;
+    usePads.getState().reorderBank(activeBank, move.from, move.to);
     setEditor(null);
   };
 
@@ -107,29 +73,13 @@ export function PadsView() {
 
   return (
     <div className="flex h-full flex-col gap-4 p-5" data-view="pads">
-      <div className="flex items-center justify-between">
-        <div className="flex items-baseline gap-3">
-          <h2 className="text-lg font-bold text-slate-100">SFX Pads</h2>
-          <span className="text-xs font-mono text-mute-400" data-part="loaded-count">
-            {`${loadedCount(pads)}/${size} loaded`}
-          </span>
-        </div>
-        <div className="flex items-center gap-2">
-          <Button size="sm" variant="ghost" onClick={() => setEditor(selectedPad)}>
-            <Icons.Edit size={14} /> Edit
-          </Button>
-          <Button
-            size="sm"
-            variant="ghost"
-            onClick={() => askClearBank(activeBank, () => usePads.getState().resetBank(activeBank))}
-          >
-            <Icons.Trash size={14} /> Clear
-          </Button>
-          <span className="text-xs font-semibold text-mute-400" data-part="bank-number">
-            {`Bank ${activeBank + 1}`}
-          </span>
-        </div>
-      </div>
+      <PadsHeader
+        loaded={loadedCount(pads)}
+        size={size}
+        activeBank={activeBank}
+        onEdit={() => setEditor(selectedPad)}
+        onClear={() => askClearBank(activeBank, () => usePads.getState().resetBank(activeBank))}
+      />
 
       <div
         className="flex min-h-0 flex-1 flex-col gap-3"
@@ -207,7 +157,7 @@ export function PadsView() {
           onTest={pressPad}
           onStop={releasePad}
           onLoadAudio={(position) => {
-            loadTarget.current = position;
+            armLoad(position);
             picker.current?.click();
           }}
           onClose={() => setEditor(null)}

@@ -1,5 +1,6 @@
 // Where dropped or picked files land on a bank, and the pad source each one becomes.
-import type { Pad, UserPadSource } from '../store/pads';
+import { DEFAULT_PAD_SETTINGS } from '../audio/engine';
+import { padLabel, type Pad, type UserPadSource } from '../store/pads';
 
 const isEmpty = (pad: Pad | undefined) => !!pad && pad.source?.kind !== 'user';
 
@@ -52,4 +53,28 @@ export function loadedPadPatch(
     badge: file.type || 'audio',
   };
   return { source, label: name, color: '#22D3EE' };
+}
+
+/** What Clear Pad makes of the pad at `position`: a fresh empty pad that keeps its id. */
+export function clearedPadPatch(position: number): Partial<Pad> {
+  return {
+    source: { kind: 'empty' },
+    label: padLabel(position + 1),
+    color: '#3B82F6',
+    icon: '•',
+    mode: 'one_shot',
+    settings: { ...DEFAULT_PAD_SETTINGS },
+  };
+}
+
+/** The move a drag of sortable item `dragged` onto item `over` makes ("pad-<id>"), or null for none. */
+export function reorderMove(
+  pads: readonly Pad[],
+  dragged: string | number,
+  over: string | number | undefined,
+): { from: number; to: number } | null {
+  if (over === undefined || dragged === over) return null;
+  const from = pads.findIndex((p) => `pad-${p.id}` === dragged);
+  const to = pads.findIndex((p) => `pad-${p.id}` === over);
+  return from < 0 || to < 0 ? null : { from, to };
 }
