@@ -1,28 +1,14 @@
-import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
-import { AudioEngine, type SfxLevel } from '../audio/engine';
-import { VoiceReadout } from '../audio/voiceReadout';
-import { decodeAudioSource } from '../audio/decode';
+import { useRef, useState } from 'react';
+import { AudioEngine } from '../audio/engine';
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
-import { holdPadWrites, type PadSettings, type PadSource } from '../store/pads';
+import type { PadSettings, PadSource } from '../store/pads';
 import { useSettings } from '../store/settings';
-import { useReadout } from '../hooks/useReadout';
-import { drawMainWave, drawOverviewWave, drawPlayhead, type ZoomWindow } from '../waveform/editorDraw';
-import {
-  EDITOR_BUCKETS,
-  handlePatch,
-  handlePercent,
-  overviewTime,
-  pointerTime,
-  regionOf,
-  scrollWindow,
-  zoomGrip,
-  type HandleTarget,
-} from './editorMath';
-import { EditorMeter } from './EditorMeter';
-import { reducePeaks } from '../waveform/peaks';
-
-export const PREVIEW_KEY = 'editor-preview';
+import { MainWave, OverviewWave, Playhead, PreviewMeter } from './EditorCanvases';
+import { handlePercent, regionOf } from './editorMath';
+import { PREVIEW_KEY } from './editorPreview';
+import { useEditorAudio } from './useEditorAudio';
+import { useEditorDrag } from './useEditorDrag';
 
 export interface PadAudioEditorProps {
   source: PadSource;
@@ -31,168 +17,30 @@ export interface PadAudioEditorProps {
   onChange: (patch: Partial<PadSettings>) => void;
 }
 
-interface Loaded {
-  buffer: AudioBuffer;
-  peaks: Float32Array;
-}
-
-type Drag =
-  | { target: HandleTarget }
-  | { target: 'scroll'; pressX: number; startAtPress: number }
-  | { target: 'zoomLeft' | 'zoomRight' }
-  | null;
-
 const two = (n: number) => n.toFixed(2);
-
-interface Preview {
-  level: number;
-  progress: number;
-}
-
-/** The last voice of the preview key, or null when the preview is silent. */
-function previewOf(levels: readonly SfxLevel[]): Preview | null {
-  let found: Preview | null = null;
-  for (const entry of levels) if (entry.padId === PREVIEW_KEY) found = entry;
-  return found && { level: found.level, progress: found.progress };
-}
-
-const samePreview = (a: Preview | null, b: Preview | null) =>
-  a === b || (!!a && !!b && a.level === b.level && a.progress === b.progress);
 
 /** The trim-and-fade editor of one pad: region and fade handles over a zoomable waveform, and a preview. */
 export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEditorProps) {
   const style = useSettings((s) => s.waveformStyle);
-  const [loaded, setLoaded] = useState<Loaded | null>(null);
-  const [zoom, setZoom] = useState<ZoomWindow>({ zs: 0, ze: 10 });
   const [half, setHalf] = useState(false);
-  const preview = useReadout(VoiceReadout, previewOf, samePreview);
-  const drag = useRef<Drag>(null);
-  const release = useRef<(() => void) | null>(null);
-  // The region as the last move left it, so moves between two renders still start from the latest values.
-  const latest = useRef(settings);
   const main = useRef<HTMLDivElement>(null);
   const strip = useRef<HTMLDivElement>(null);
-  const mainCanvas = useRef<HTMLCanvasElement>(null);
-  const stripCanvas = useRef<HTMLCanvasElement>(null);
-  const headCanvas = useRef<HTMLCanvasElement>(null);
-
-  const url = source.kind === 'user' && typeof source.dataUrl === 'string' ? source.dataUrl : '';
-
-  useEffect(() => {
-    latest.current = settings;
-  }, [settings]);
-
-  useEffect(() => {
-    if (!url) return;
-    let cancelled = false;
-    (async () => {
-      const buffer = await decodeAudioSource(url);
-      if (cancelled) return;
-      setLoaded({ buffer, peaks: reducePeaks(buffer.getChannelData(0), EDITOR_BUCKETS) });
-      setZoom({ zs: 0, ze: buffer.duration });
-    })().catch(() => undefined);
-    return () => {
-      cancelled = true;
-    };
-  }, [url]);
-
-  // A source that cannot be loaded clears the picture at once; a new one keeps the old until it is ready.
-  const audio = url ? loaded : null;
-
-  // A drag cut short by closing the editor still writes its result.
-  useEffect(() => () => release.current?.(), []);
+  const { audio, zoom, setZoom } = useEditorAudio(source);
 
   const D = audio?.buffer.duration ?? 0;
   const region = regionOf(settings, D);
   const { S, E, Fi, Fo } = region;
   const { zs, ze } = zoom;
-
-  useEffect(() => {
-    if (!audio || !mainCanvas.current) return;
-    drawMainWave(
-      mainCanvas.current,
-      { peaks: audio.peaks, region: regionOf(settings, audio.buffer.duration), color, style, half },
-      zoom,
-    );
-  }, [audio, zoom, settings, color, half, style]);
-
-  useEffect(() => {
-    if (!audio || !stripCanvas.current) return;
-    drawOverviewWave(stripCanvas.current, { peaks: audio.peaks, style, half });
-  }, [audio, half, style]);
-
-  useEffect(() => {
-    const canvas = headCanvas.current;
-    if (!canvas) return;
-    const W = canvas.clientWidth;
-    const H = canvas.clientHeight;
-    const ratio = window.devicePixelRatio || 1;
-    if (canvas.width !== Math.round(W * ratio)) {
-      canvas.width = Math.round(W * ratio);
-      canvas.height = Math.round(H * ratio);
-    }
-    const ctx = canvas.getContext('2d');
-    if (!ctx) return;
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    ctx.clearRect(0, 0, W, H);
-    if (!preview || !audio) return;
-    const t = S + preview.progress * (E - S);
-    if (t >= zs && t <= ze) drawPlayhead(ctx, ((t - zs) / (ze - zs)) * W, H);
-  }, [preview, audio, S, E, zs, ze]);
-
-  const startDrag = (event: ReactPointerEvent, next: NonNullable<Drag>) => {
-    event.preventDefault();
-    event.stopPropagation();
-    (event.currentTarget as Element).setPointerCapture?.(event.pointerId);
-    drag.current = next;
-    release.current?.();
-    const hold = holdPadWrites();
-    // A release that the editor does not see (the capture lost, the pointer elsewhere) still ends the hold.
-    const end = () => {
-      window.removeEventListener('pointerup', end, true);
-      window.removeEventListener('pointercancel', end, true);
-      if (release.current === end) {
-        drag.current = null;
-        release.current = null;
-      }
-      hold();
-    };
-    window.addEventListener('pointerup', end, true);
-    window.addEventListener('pointercancel', end, true);
-    release.current = end;
-  };
-
-  const endDrag = (event: ReactPointerEvent) => {
-    if (!drag.current) return;
-    drag.current = null;
-    try {
-      (event.target as Element).releasePointerCapture?.(event.pointerId);
-    } catch {
-      // The capture may already be gone.
-    }
-    release.current?.();
-    release.current = null;
-  };
-
-  const onMove = (event: ReactPointerEvent) => {
-    const d = drag.current;
-    if (!d || !audio) return;
-    if (d.target === 'start' || d.target === 'end' || d.target === 'fadeIn' || d.target === 'fadeOut') {
-      const box = main.current!.getBoundingClientRect();
-      const tau = pointerTime(event.clientX - box.left, box.width, zs, ze);
-      const patch = handlePatch(d.target, tau, regionOf(latest.current, D));
-      latest.current = { ...latest.current, ...patch };
-      onChange(patch);
-      return;
-    }
-    const box = strip.current!.getBoundingClientRect();
-    const x = event.clientX - box.left;
-    if (d.target === 'scroll') setZoom((w) => scrollWindow(d.pressX, x, box.width, D, d.startAtPress, w));
-    else {
-      const target = d.target;
-      setZoom((w) => zoomGrip(target, overviewTime(x, box.width, D), D, w));
-    }
-  };
+  const { startDrag, endDrag, onMove } = useEditorDrag({
+    settings,
+    ready: audio !== null,
+    duration: D,
+    zoom,
+    setZoom,
+    onChange,
+    main,
+    strip,
+  });
 
   const play = () => {
     if (!audio) return;
@@ -209,6 +57,7 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
     );
   }
 
+  const look = { peaks: audio.peaks, style, half };
   const at = (t: number) => `${handlePercent(t, zs, ze)}%`;
   const line = (target: 'start' | 'end', t: number) => (
     <div
@@ -255,14 +104,14 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
         data-part="editor-main"
         className="relative min-h-[200px] h-[200px] cursor-crosshair rounded-lg bg-bg-deeper overflow-hidden"
       >
-        <canvas ref={mainCanvas} className="absolute inset-0 h-full w-full" />
+        <MainWave look={look} region={region} color={color} zoom={zoom} />
         {S > zs && <div className="absolute inset-y-0 left-0 bg-black/50" style={{ width: at(S) }} />}
         {E < ze && <div className="absolute inset-y-0 right-0 bg-black/50" style={{ left: at(E) }} />}
         {zs <= S && S <= ze && line('start', S)}
         {zs <= E && E <= ze && line('end', E)}
         {zs <= S + Fi && S + Fi <= ze && dot('fadeIn', S + Fi)}
         {zs <= E - Fo && E - Fo <= ze && dot('fadeOut', E - Fo)}
-        <canvas ref={headCanvas} className="absolute inset-0 h-full w-full pointer-events-none z-30" />
+        <Playhead region={region} zoom={zoom} />
       </div>
 
       <div
@@ -270,7 +119,7 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
         data-part="editor-overview"
         className="relative h-12 rounded bg-bg-deeper overflow-hidden"
       >
-        <canvas ref={stripCanvas} className="absolute inset-0 h-full w-full" />
+        <OverviewWave look={look} />
         <div className="absolute inset-y-0 left-0 bg-black/60" style={{ width: `${left}%` }} />
         <div className="absolute inset-y-0 right-0 bg-black/60" style={{ left: `${left + width}%` }} />
         <div
@@ -310,7 +159,7 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
         >
           <Icons.Stop />
         </Button>
-        <EditorMeter level={preview?.level ?? 0} pan={settings.pan ?? 0} />
+        <PreviewMeter pan={settings.pan ?? 0} />
         <div className="flex-1" />
         <Button
           size="sm"

@@ -3,7 +3,8 @@
 export { PadCell, type PadCellProps } from './PadCell';
 export { PadEditor, type PadEditorProps } from './PadEditor';
 export { PadEditorPanel, type PadEditorPanelProps } from './PadEditorPanel';
-export { PadAudioEditor, PREVIEW_KEY, type PadAudioEditorProps } from './PadAudioEditor';
+export { PadAudioEditor, type PadAudioEditorProps } from './PadAudioEditor';
+export { PREVIEW_KEY } from './editorPreview';
 export { PadWaveform } from './PadWaveform';
 export { usePadPeaks, loadPeaks, cachedPeaks } from './padPeaks';
 export { useKeyLearn } from './keyLearn';
