@@ -24,6 +24,7 @@ shell::app_context build_context(shell::asset_table assets) {
     ctx.config.bridge_global = "__HALVIX_SHELL__";
     ctx.config.windows = {main_window()};
     ctx.config.security = security();
+    ctx.config.file_types = {{"halvix", "application/zip"}};  // a scene archive is a zip file
     ctx.config.plugins = plugin_settings();
     ctx.assets = std::make_unique<shell::asset_provider>(std::move(assets));
     ctx.package = package();

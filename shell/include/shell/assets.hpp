@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,7 +39,10 @@ class asset_provider {
 // Maps a request path to a table key: drops "?"/"#" onwards; "" and "index.html" become "/index.html".
 std::string asset_key_for_path(std::string_view path);
 
-// Content type from a file name's extension (case ignored).
-std::string_view mime_type_for(std::string_view path);
+// Content types by file extension, lower case without the dot: the app's own kinds of file.
+using content_types = std::map<std::string, std::string, std::less<>>;
+
+// Content type from a file name's extension (case ignored): the app's own types first, then the shell's.
+std::string_view mime_type_for(std::string_view path, const content_types& app_types);
 
 }  // namespace shell

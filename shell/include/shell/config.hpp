@@ -53,6 +53,7 @@ struct app_config {
     std::string bridge_global = "__SHELL__";
     std::vector<window_config> windows;
     security_config security;
+    content_types file_types;  // the app's own kinds of file, as its pages and dropped files are served
     nlohmann::json plugins = nlohmann::json::object();  // plugin name -> its settings
 };
 

@@ -20,6 +20,7 @@ struct asset_server {
     scope_patterns compiled;
     std::shared_ptr<const permission_authority> authority;
     std::string origin;
+    content_types file_types;
 
     bool serves(const std::filesystem::path& resolved) const {
         if (compiled.forbids(resolved)) return false;
@@ -82,7 +83,7 @@ void serve(WebKitURISchemeRequest* request, const asset_server& server) {
         return;
     }
     auto size = static_cast<std::uint64_t>(g_file_info_get_size(info.get()));
-    std::string type(mime_type_for(resolved->native()));
+    std::string type(mime_type_for(resolved->native(), server.file_types));
 
     const char* range_header = nullptr;
     if (auto* request_headers = webkit_uri_scheme_request_get_http_headers(request))
@@ -130,6 +131,7 @@ void register_asset_protocol(WebKitWebContext* context, asset_protocol_setup set
         server->compiled.allow.push_back(expand_scope_pattern(p, setup.data_dir));
     server->authority = std::move(setup.authority);
     server->origin = std::move(setup.page_origin);
+    server->file_types = std::move(setup.file_types);
     webkit_web_context_register_uri_scheme(
         context, k_scheme,
         +[](WebKitURISchemeRequest* request, gpointer data) {

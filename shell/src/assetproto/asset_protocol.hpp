@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/assets.hpp"
 #include "shell/permissions.hpp"
 
 namespace shell::detail {
@@ -15,6 +16,7 @@ struct asset_protocol_setup {
     std::filesystem::path data_dir;
     std::shared_ptr<const permission_authority> authority;  // carries this run's dialog picks
     std::string page_origin;                                // e.g. "app://localhost"
+    content_types file_types;                               // the app's own, beside the shell's
 };
 
 // Serves local files as asset://localhost/<percent-encoded absolute path>, streamed from disk,

@@ -112,7 +112,8 @@ void application::activate() {
                                                &application::on_app_scheme, this, nullptr);
         if (m_context.config.security.asset_protocol_enabled)
             register_asset_protocol(m_web_context.get(), {m_context.config.security.asset_scope,
-                                                          m_handle.data_dir, m_context.authority, m_origin});
+                                                          m_handle.data_dir, m_context.authority, m_origin,
+                                                          m_context.config.file_types});
         if (m_options.automation) enable_automation();
 
         // Local storage lives in a dot-folder of the data folder, out of reach of every file scope.
@@ -137,7 +138,7 @@ void application::activate() {
         // The page reads them through the asset protocol, so the relay needs it.
         if (!m_context.config.windows.front().drag_drop_enabled &&
             m_context.config.security.asset_protocol_enabled) {
-            attach_file_drop(m_window, m_view, {m_origin, m_context.authority});
+            attach_file_drop(m_window, m_view, {m_origin, m_context.authority, m_context.config.file_types});
             start_scripts.push_back(page_scripts::file_drop);
         }
 

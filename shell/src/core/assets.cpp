@@ -50,13 +50,14 @@ std::string asset_key_for_path(std::string_view path) {
     return key;
 }
 
-std::string_view mime_type_for(std::string_view path) {
+std::string_view mime_type_for(std::string_view path, const content_types& app_types) {
     auto dot = path.rfind('.');
     auto slash = path.rfind('/');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return "application/octet-stream";
     std::string ext(path.substr(dot + 1));
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (auto it = app_types.find(ext); it != app_types.end()) return it->second;
     static constexpr std::pair<std::string_view, std::string_view> types[] = {
         {"html", "text/html"},        {"htm", "text/html"},          {"js", "text/javascript"},
         {"mjs", "text/javascript"},   {"css", "text/css"},           {"json", "application/json"},
@@ -66,7 +67,7 @@ std::string_view mime_type_for(std::string_view path) {
         {"ttf", "font/ttf"},          {"otf", "font/otf"},           {"txt", "text/plain"},
         {"wasm", "application/wasm"}, {"mp3", "audio/mpeg"},         {"wav", "audio/wav"},
         {"flac", "audio/flac"},       {"ogg", "audio/ogg"},          {"aac", "audio/aac"},
-        {"m4a", "audio/mp4"},         {"halvix", "application/zip"}, {"zip", "application/zip"},
+        {"m4a", "audio/mp4"},         {"zip", "application/zip"},
     };
     for (auto& [e, type] : types)
         if (e == ext) return type;

@@ -23,12 +23,12 @@ std::string asset_url_for(const std::filesystem::path& path) {
     return url;
 }
 
-std::string dropped_file_type(std::string_view name) {
-    auto type = mime_type_for(name);
+std::string dropped_file_type(std::string_view name, const content_types& app_types) {
+    auto type = mime_type_for(name, app_types);
     return type == "application/octet-stream" ? std::string() : std::string(type);
 }
 
-std::optional<dropped_file> droppable_file(const std::filesystem::path& path) {
+std::optional<dropped_file> droppable_file(const std::filesystem::path& path, const content_types& app_types) {
     if (!path.is_absolute()) return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec) || ec) return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<dropped_file> droppable_file(const std::filesystem::path& path) {
     f.path = path;
     f.url = asset_url_for(path);
     f.name = path.filename().string();
-    f.type = dropped_file_type(f.name);
+    f.type = dropped_file_type(f.name, app_types);
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
         f.modified_ms = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/assets.hpp"
+
 namespace shell::detail {
 
 // One dropped file as the page gets it.
@@ -23,10 +25,10 @@ struct dropped_file {
 std::string asset_url_for(const std::filesystem::path& path);
 
 // The content type a dropped file gets from its name; empty when the extension says nothing.
-std::string dropped_file_type(std::string_view name);
+std::string dropped_file_type(std::string_view name, const content_types& app_types);
 
 // What the page may receive of `path`: an absolute path to a regular file (links followed), or nothing.
-std::optional<dropped_file> droppable_file(const std::filesystem::path& path);
+std::optional<dropped_file> droppable_file(const std::filesystem::path& path, const content_types& app_types);
 
 // The page script's arguments for a drop at (x, y) in page coordinates.
 nlohmann::json drop_payload(double x, double y, const std::vector<dropped_file>& files);

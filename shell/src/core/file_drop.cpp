@@ -80,7 +80,7 @@ void unpark_webkit(relay& r) {
     r.parked.clear();
 }
 
-std::vector<dropped_file> local_files(const GValue* value) {
+std::vector<dropped_file> local_files(const GValue* value, const content_types& types) {
     std::vector<dropped_file> out;
     if (!value || !G_VALUE_HOLDS(value, GDK_TYPE_FILE_LIST)) return out;
     auto* list = static_cast<GdkFileList*>(g_value_get_boxed(value));
@@ -89,7 +89,7 @@ std::vector<dropped_file> local_files(const GValue* value) {
     for (GSList* l = files; l; l = l->next) {
         std::unique_ptr<char, g_free_deleter> path(g_file_get_path(G_FILE(l->data)));
         if (!path) continue;  // not on a local file system
-        if (auto f = droppable_file(path.get())) out.push_back(std::move(*f));
+        if (auto f = droppable_file(path.get(), types)) out.push_back(std::move(*f));
     }
     g_slist_free(files);
     return out;
@@ -163,7 +163,7 @@ void consider_value(GtkDropTarget* target, relay& r) {
     const GValue* value = gtk_drop_target_get_value(target);
     if (r.decided || !value) return;
     r.decided = true;
-    if (local_files(value).empty()) {
+    if (local_files(value, r.setup.file_types).empty()) {
         // A URI list without local files. WebKit has missed the drag's crossing, so it misses this drag.
         gtk_drop_target_reject(target);
         unpark_webkit(r);
@@ -207,7 +207,7 @@ gboolean on_drop(GtkDropTarget*, const GValue* value, double x, double y, gpoint
     unpark_webkit(r);
     bool taken = false;
     guarded("drop", [&] {
-        auto files = local_files(value);
+        auto files = local_files(value, r.setup.file_types);
         if (files.empty()) {
             if (followed) tell_page(r, "leave", nlohmann::json::object());
             return;

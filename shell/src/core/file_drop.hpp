@@ -19,6 +19,7 @@ namespace shell::detail {
 struct file_drop_setup {
     std::string page_origin;  // e.g. "app://localhost": only the app's own page is told of drops
     std::shared_ptr<const permission_authority> authority;  // its asset additions receive the files
+    content_types file_types;                               // the app's own, beside the shell's
 };
 
 // Takes drags of local files on `window` before `view` (its child) sees them, and keeps WebKit out of

@@ -117,7 +117,7 @@ void application::serve_asset(WebKitURISchemeRequest* request, const std::string
         respond(request, 404, "text/plain", g_bytes_new_static("", 0));
         return;
     }
-    respond(request, 200, mime_type_for(key), bytes_of(std::move(*data)));
+    respond(request, 200, mime_type_for(key, m_context.config.file_types), bytes_of(std::move(*data)));
 }
 
 bool application::from_app_page(WebKitURISchemeRequest* request) const {

@@ -12,10 +12,12 @@ import { buildUpdateTestProgram, makeCertificates, makeMinisignKey, signMinisign
 
 const SERVER = `
 import functools, http.server, ssl, sys
-port, root, cert, key = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+port, root, cert, key, agents = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
 class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args): pass
     def do_GET(self):
+        with open(agents, 'a') as f:
+            f.write('%s %s\\n' % (self.path, self.headers.get('User-Agent')))
         if self.path.startswith('/to-http/'):
             self.send_response(302)
             self.send_header('Location', 'http://127.0.0.1:%d/%s' % (port, self.path[len('/to-http/'):]))
@@ -41,13 +43,13 @@ print('ready', flush=True)
 server.serve_forever()
 `;
 
-let work, www, certs, key, port, server, desktop, app, program, marker, pkg;
+let work, www, agents, certs, key, port, server, desktop, app, program, marker, pkg;
 
 const sha256 = (file) => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
 const base = () => `https://127.0.0.1:${port}`;
 
 async function startServer() {
-  server = spawn('python3', ['-c', SERVER, String(port), www, certs.cert, certs.key], {
+  server = spawn('python3', ['-c', SERVER, String(port), www, certs.cert, certs.key, agents], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let out = '';
@@ -107,6 +109,7 @@ const pageInstall = async (rid) => {
 before(async () => {
   work = fs.mkdtempSync(path.join(tmpdir(), 'halvix-update-'));
   www = path.join(work, 'www');
+  agents = path.join(work, 'agents.log'); // each request's path and User-Agent
   fs.mkdirSync(www);
   certs = makeCertificates(work);
   key = makeMinisignKey();
@@ -154,9 +157,10 @@ test('an unreachable server rejects with "fetch"', async () => {
   }
 });
 
-test('a manifest that is not newer answers null', async () => {
+test('a manifest that is not newer answers null; the check names the program and its version', async () => {
   writeManifest('1.1.6', { url: `${base()}/halvix-9.9.9`, signature: signMinisign(key, pkg) });
   assert.deepEqual(await app.run(pageCheck), { update: null });
+  assert.equal(fs.readFileSync(agents, 'utf8').trim().split('\n').at(-1), '/updates.json Halvix/1.1.6');
 });
 
 test('a bad signature, an http redirect or a cut download leaves the program untouched', async () => {

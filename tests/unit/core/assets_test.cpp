@@ -132,7 +132,8 @@ TEST(asset_key_for_path, maps_request_paths_to_keys) {
     for (const auto& r : rows) EXPECT_EQ(shell::asset_key_for_path(r.path), r.key) << r.path;
 }
 
-TEST(mime_type_for, follows_the_extension_case_ignored) {
+TEST(mime_type_for, follows_the_extension_case_ignored_the_apps_own_types_first) {
+    const shell::content_types app_types = {{"scene", "application/zip"}, {"png", "image/x-app"}};
     struct row {
         const char* path;
         const char* type;
@@ -140,12 +141,19 @@ TEST(mime_type_for, follows_the_extension_case_ignored) {
         {"/index.html", "text/html"},
         {"/a.JS", "text/javascript"},
         {"/s.css", "text/css"},
-        {"/i.png", "image/png"},
+        {"/i.jpg", "image/jpeg"},
         {"/f.ico", "image/x-icon"},
         {"/font.woff2", "font/woff2"},
-        {"/x.halvix", "application/zip"},
+        {"/x.Scene", "application/zip"},
+        {"/i.png", "image/x-app"},
         {"/noext", "application/octet-stream"},
         {"/dir.v2/file", "application/octet-stream"},
     };
-    for (const auto& r : rows) EXPECT_EQ(shell::mime_type_for(r.path), r.type) << r.path;
+    for (const auto& r : rows) EXPECT_EQ(shell::mime_type_for(r.path, app_types), r.type) << r.path;
+    EXPECT_EQ(shell::mime_type_for("/i.png", {}), "image/png");
+}
+
+TEST(mime_type_for, a_scene_archive_is_served_as_a_zip_file) {
+    const auto context = halvix::config::build_context({});
+    EXPECT_EQ(shell::mime_type_for("/default_scene.halvix", context.config.file_types), "application/zip");
 }

@@ -57,24 +57,25 @@ TEST(DroppedFileType, FromTheExtensionOrEmpty) {
         {"notes.txt", "text/plain"}, {"tape.xyz", ""},           {"README", ""},
         {".wav", "audio/wav"},       {"a.tar.ogg", "audio/ogg"},
     };
-    for (const auto& c : cases) EXPECT_EQ(dropped_file_type(c.name), c.type) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(dropped_file_type(c.name, {}), c.type) << c.name;
+    EXPECT_EQ(dropped_file_type("set.Scene", {{"scene", "application/zip"}}), "application/zip");
 }
 
 TEST_F(dropped_files, OnlyRegularFilesGoToThePage) {
-    auto file = droppable_file(root / "Kick 01.WAV");
+    auto file = droppable_file(root / "Kick 01.WAV", {});
     ASSERT_TRUE(file);
     EXPECT_EQ(file->name, "Kick 01.WAV");
     EXPECT_EQ(file->type, "audio/wav");
     EXPECT_EQ(asset_url_path(file->url), (root / "Kick 01.WAV").string());
     EXPECT_GT(file->modified_ms, 0);
 
-    auto link = droppable_file(root / "link.wav");  // a link to a file is dropped under its own name
+    auto link = droppable_file(root / "link.wav", {});  // a link to a file is dropped under its own name
     ASSERT_TRUE(link);
     EXPECT_EQ(link->name, "link.wav");
 
     for (auto path : {root / "folder", root / "missing.wav", root / "dangling.wav", fs::path("Kick 01.WAV"),
                       fs::path("relative/x.wav")})
-        EXPECT_FALSE(droppable_file(path)) << path;
+        EXPECT_FALSE(droppable_file(path, {})) << path;
 }
 
 }  // namespace

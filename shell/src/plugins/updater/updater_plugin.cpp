@@ -49,6 +49,9 @@ class updater_plugin : public plugin {
         m_host = &host;
         m_current = host.context().package.version;
         if (m_current.empty()) m_current = host.context().config.id.version;
+        // Update servers see which program asks, by the app's own name.
+        m_product = host.context().package.name;
+        if (m_product.empty()) m_product = host.context().config.id.product_name;
         m_worker = std::make_unique<detail::serial_worker>("updater");
         return {};
     }
@@ -65,7 +68,7 @@ class updater_plugin : public plugin {
   private:
     fetch_options options(std::size_t limit, long timeout_s) const {
         fetch_options o;
-        o.user_agent = "Halvix/" + m_current;
+        o.user_agent = m_product + "/" + m_current;
         o.ca_bundle = m_settings.ca_bundle;
         o.max_bytes = limit;
         o.total_timeout_s = timeout_s;
@@ -191,6 +194,7 @@ class updater_plugin : public plugin {
     plugin_host* m_host = nullptr;
     updater_settings m_settings;
     std::string m_current;
+    std::string m_product;
     std::map<std::uint64_t, update_offer> m_offers;
     std::map<std::uint64_t, std::shared_ptr<bytes>> m_downloaded;
     std::uint64_t m_next_rid = 1;
