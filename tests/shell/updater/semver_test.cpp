@@ -1,4 +1,4 @@
-#include "shell/src/plugins/updater/semver.hpp"
+#include "plugins/updater/semver.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,23 +1,33 @@
-// File-system commands under the compiled scope and dialog picks, on a throw-away tree.
+// File-system commands under a scope of the data folder and dialog picks, on a throw-away tree.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "config/permissions.hpp"
+#include "plugins/fs/fs_access.hpp"
 #include "scope_fixture.hpp"
-#include "shell/src/plugins/fs/fs_access.hpp"
 
 namespace {
 
 using shell::plugins::fs_detail::access;
 using shell::plugins::fs_detail::run_command;
 
+// The window "main" may use these commands inside the data folder, as an app grants them.
+shell::permission_data data_folder_grants() {
+    shell::permission_data d;
+    for (const char* command : {"read_file", "read_text_file", "write_file", "write_text_file", "exists", "mkdir",
+                                "read_dir", "stat", "lstat", "remove", "rename", "copy_file", "truncate"})
+        d.allowed[std::string("plugin:fs|") + command].push_back({{"main"}, true, 1});
+    d.command_scopes[1] = {{"$APPDATA/**"}, {}};
+    d.global_scopes["fs"] = {{"$APPDATA", "$APPDATA/*", "$APPDATA/**"}, {}};
+    return d;
+}
+
 class FsCommands : public testing::Test {
   protected:
     scope_test::tree t;
-    shell::permission_authority authority{halvix::config::permission_grants()};
+    shell::permission_authority authority{data_folder_grants()};
 
     shell::result<shell::invoke_response> run(const std::string& command, nlohmann::json args,
                                               shell::bytes body = {}) {

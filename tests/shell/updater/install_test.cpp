@@ -1,4 +1,4 @@
-#include "shell/src/plugins/updater/install.hpp"
+#include "plugins/updater/install.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@ namespace {
 struct temp_dir {
     fs::path path;
     temp_dir() {
-        path = fs::temp_directory_path() / ("halvix-install-" + std::to_string(std::random_device{}()));
+        path = fs::temp_directory_path() / ("install-test-" + std::to_string(std::random_device{}()));
         fs::create_directories(path);
     }
     ~temp_dir() {
@@ -39,7 +39,7 @@ std::vector<std::uint8_t> bytes_of(const std::string& s) {
 
 TEST(install, replaces_the_program_with_an_executable_copy_of_the_package) {
     temp_dir dir;
-    auto target = dir.path / "halvix";
+    auto target = dir.path / "app";
     write(target, "old program");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     auto package = bytes_of("#!/bin/sh\necho new\n");
@@ -57,7 +57,7 @@ TEST(install, replaces_the_program_with_an_executable_copy_of_the_package) {
 TEST(install, a_failed_install_leaves_the_program_and_no_temporary_file) {
     temp_dir dir;
     // A folder where the program should be cannot be renamed over: the install fails at its last step.
-    auto target = dir.path / "halvix";
+    auto target = dir.path / "app";
     fs::create_directories(target / "inside");
     auto r = shell::updater::install_file(target, bytes_of("new"));
     ASSERT_FALSE(r);
@@ -65,7 +65,7 @@ TEST(install, a_failed_install_leaves_the_program_and_no_temporary_file) {
     EXPECT_TRUE(fs::is_directory(target / "inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 
-    auto missing = shell::updater::install_file(dir.path / "no-such-folder" / "halvix", bytes_of("new"));
+    auto missing = shell::updater::install_file(dir.path / "no-such-folder" / "app", bytes_of("new"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().rfind("could not write the update beside the program: ", 0), 0u)
         << missing.error();

@@ -144,10 +144,10 @@ TEST(RuntimeScope, PicksOfFilesFoldersAndSavePaths) {
     EXPECT_FALSE(allows("outside"));
 
     // A save path before it exists.
-    EXPECT_FALSE(allows("outside/new/export.halvix"));
-    scope.add_file(t.at("outside/new/export.halvix"));
-    EXPECT_TRUE(allows("outside/new/export.halvix"));
-    EXPECT_FALSE(allows("outside/new/other.halvix"));
+    EXPECT_FALSE(allows("outside/new/export.scene"));
+    scope.add_file(t.at("outside/new/export.scene"));
+    EXPECT_TRUE(allows("outside/new/export.scene"));
+    EXPECT_FALSE(allows("outside/new/other.scene"));
 }
 
 TEST(RuntimeScope, FolderWithAndWithoutRecursion) {

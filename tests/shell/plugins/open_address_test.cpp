@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/src/plugins/shell_open/address.hpp"
+#include "plugins/shell_open/address.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // What the page is given of files dropped on the window.
-#include "shell/src/core/dropped_files.hpp"
+#include "core/dropped_files.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/src/assetproto/asset_request.hpp"
+#include "assetproto/asset_request.hpp"
 
 namespace fs = std::filesystem;
 using shell::detail::asset_url_for;

@@ -1,5 +1,5 @@
 // What an asset URL names and which bytes a Range header asks for.
-#include "shell/src/assetproto/asset_request.hpp"
+#include "assetproto/asset_request.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(AssetUrl, PercentEncodedAbsolutePath) {
         {"asset://localhost/%zz", ""},
         {"asset://localhost/", ""},
         {"asset://evil.example/%2Fetc%2Fpasswd", ""},
-        {"halvix://localhost/%2Fetc%2Fpasswd", ""},
+        {"app://localhost/%2Fetc%2Fpasswd", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(asset_url_path(c.uri), c.path) << c.uri;
 }

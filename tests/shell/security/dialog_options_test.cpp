@@ -1,5 +1,5 @@
 // What a dialog call asks for, and what it answers for a pick.
-#include "shell/src/plugins/dialog/dialog_options.hpp"
+#include "plugins/dialog/dialog_options.hpp"
 
 #include <gtest/gtest.h>
 

@@ -57,7 +57,7 @@ struct signature_parts {
 };
 
 inline signature_parts sign(const test_key& key, const std::vector<std::uint8_t>& data, bool prehashed,
-                            std::string trusted = "timestamp:1700000000\tfile:halvix") {
+                            std::string trusted = "timestamp:1700000000\tfile:app") {
     std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
     const std::uint8_t* message = data.data();
     std::size_t length = data.size();

@@ -1,4 +1,4 @@
-#include "shell/src/plugins/updater/minisign.hpp"
+#include "plugins/updater/minisign.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "shell/src/plugins/updater/settings.hpp"
+#include "plugins/updater/settings.hpp"
 
 #include <gtest/gtest.h>
 
 #include "minisign_fixture.hpp"
-#include "shell/src/plugins/updater/fetch.hpp"
+#include "plugins/updater/fetch.hpp"
 
 namespace {
 

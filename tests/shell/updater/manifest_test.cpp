@@ -1,4 +1,4 @@
-#include "shell/src/plugins/updater/manifest.hpp"
+#include "plugins/updater/manifest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ using shell::updater::read_manifest;
 
 std::string manifest(
     const std::string& version, const std::string& extra = "",
-    const std::string& entry = R"({"url": "https://example.test/halvix-9.9.9", "signature": "c2ln"})") {
+    const std::string& entry = R"({"url": "https://example.test/app-9.9.9", "signature": "c2ln"})") {
     return R"({"version": ")" + version + R"(", "notes": "Faster pads", "pub_date": "2026-12-01T10:00:00Z")" +
            extra + R"(, "platforms": {"linux-x86_64": )" + entry + "}}";
 }
@@ -21,7 +21,7 @@ TEST(manifest, a_newer_version_is_offered_with_its_package) {
     EXPECT_EQ(offer.version, "9.9.9");
     EXPECT_EQ(offer.notes, "Faster pads");
     EXPECT_EQ(offer.pub_date, "2026-12-01T10:00:00Z");
-    EXPECT_EQ(offer.url, "https://example.test/halvix-9.9.9");
+    EXPECT_EQ(offer.url, "https://example.test/app-9.9.9");
     EXPECT_EQ(offer.signature, "c2ln");
     EXPECT_EQ(offer.raw["platforms"]["linux-x86_64"]["signature"], "c2ln");
 }
