@@ -37,8 +37,8 @@ std::size_t fd_stream::read_at(long long offset, char* out, std::size_t size) {
     // Large reads (pictures, audio scans) go straight to the file.
     if (size >= window_bytes) {
         while (done < size) {
-            const ssize_t n =
-                ::pread(m_fd.get(), out + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+            const ssize_t n = ::pread(m_fd.get(), out + done, size - done,
+                                      static_cast<off_t>(offset) + static_cast<off_t>(done));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) m_error = errno;
             if (n <= 0) break;

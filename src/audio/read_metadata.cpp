@@ -23,7 +23,8 @@ shell::result<fd_stream> open_regular(const std::string& path) {
     if (!file)
         return shell::fail(file.error().not_regular ? std::string("Not a regular file")
                                                     : shell::os_error_text(file.error().errnum));
-    return shell::result<fd_stream>(std::in_place, std::move(file->fd), path, static_cast<long long>(file->size));
+    return shell::result<fd_stream>(std::in_place, std::move(file->fd), path,
+                                    static_cast<long long>(file->size));
 }
 
 shell::result<read_record> read(const std::string& path) {
@@ -101,7 +102,7 @@ shell::result<AudioFileInfo> read_audio_metadata(const std::string& path) {
         if (const auto& picture = record->picture) {
             std::string url = data_url_head(*picture);
             core::append_base64(reinterpret_cast<const unsigned char*>(picture->bytes.data()),
-                          picture->bytes.size(), url);
+                                picture->bytes.size(), url);
             record->info.cover_art = std::move(url);
         }
         return std::move(record->info);

@@ -84,8 +84,7 @@ void run(const std::vector<std::string>& args, const startup_hooks& hooks) {
     pthread_t thread;
     int rc = hooks.create_thread(&thread, &attr, build_context_thread, &job);
     pthread_attr_destroy(&attr);
-    if (rc != 0)
-        fatal("unable to create thread with 8MiB stack: " + shell::os_error_text(rc));
+    if (rc != 0) fatal("unable to create thread with 8MiB stack: " + shell::os_error_text(rc));
     pthread_setname_np(thread, "gen-app-context");
     pthread_join(thread, nullptr);
     if (!job.context) fatal("the generated application context failed during creation");

@@ -6,9 +6,9 @@
 #include <limits>
 #include <set>
 
+#include "core/utf8.hpp"
 #include "lib/args.hpp"
 #include "shell/fs.hpp"
-#include "core/utf8.hpp"
 
 namespace halvix::settings {
 

@@ -111,9 +111,9 @@ void application::activate() {
         webkit_web_context_register_uri_scheme(m_web_context.get(), scheme.c_str(),
                                                &application::on_app_scheme, this, nullptr);
         if (m_context.config.security.asset_protocol_enabled)
-            register_asset_protocol(m_web_context.get(), {m_context.config.security.asset_scope,
-                                                          m_handle.data_dir, m_context.authority, m_origin,
-                                                          m_context.config.file_types});
+            register_asset_protocol(m_web_context.get(),
+                                    {m_context.config.security.asset_scope, m_handle.data_dir,
+                                     m_context.authority, m_origin, m_context.config.file_types});
         if (m_options.automation) enable_automation();
 
         // Local storage lives in a dot-folder of the data folder, out of reach of every file scope.

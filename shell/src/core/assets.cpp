@@ -59,14 +59,14 @@ std::string_view mime_type_for(std::string_view path, const content_types& app_t
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     if (auto it = app_types.find(ext); it != app_types.end()) return it->second;
     static constexpr std::pair<std::string_view, std::string_view> types[] = {
-        {"html", "text/html"},        {"htm", "text/html"},          {"js", "text/javascript"},
-        {"mjs", "text/javascript"},   {"css", "text/css"},           {"json", "application/json"},
-        {"png", "image/png"},         {"ico", "image/x-icon"},       {"svg", "image/svg+xml"},
-        {"jpg", "image/jpeg"},        {"jpeg", "image/jpeg"},        {"gif", "image/gif"},
-        {"webp", "image/webp"},       {"woff", "font/woff"},         {"woff2", "font/woff2"},
-        {"ttf", "font/ttf"},          {"otf", "font/otf"},           {"txt", "text/plain"},
-        {"wasm", "application/wasm"}, {"mp3", "audio/mpeg"},         {"wav", "audio/wav"},
-        {"flac", "audio/flac"},       {"ogg", "audio/ogg"},          {"aac", "audio/aac"},
+        {"html", "text/html"},        {"htm", "text/html"},       {"js", "text/javascript"},
+        {"mjs", "text/javascript"},   {"css", "text/css"},        {"json", "application/json"},
+        {"png", "image/png"},         {"ico", "image/x-icon"},    {"svg", "image/svg+xml"},
+        {"jpg", "image/jpeg"},        {"jpeg", "image/jpeg"},     {"gif", "image/gif"},
+        {"webp", "image/webp"},       {"woff", "font/woff"},      {"woff2", "font/woff2"},
+        {"ttf", "font/ttf"},          {"otf", "font/otf"},        {"txt", "text/plain"},
+        {"wasm", "application/wasm"}, {"mp3", "audio/mpeg"},      {"wav", "audio/wav"},
+        {"flac", "audio/flac"},       {"ogg", "audio/ogg"},       {"aac", "audio/aac"},
         {"m4a", "audio/mp4"},         {"zip", "application/zip"},
     };
     for (auto& [e, type] : types)

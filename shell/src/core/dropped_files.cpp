@@ -28,7 +28,8 @@ std::string dropped_file_type(std::string_view name, const content_types& app_ty
     return type == "application/octet-stream" ? std::string() : std::string(type);
 }
 
-std::optional<dropped_file> droppable_file(const std::filesystem::path& path, const content_types& app_types) {
+std::optional<dropped_file> droppable_file(const std::filesystem::path& path,
+                                           const content_types& app_types) {
     if (!path.is_absolute()) return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec) || ec) return std::nullopt;

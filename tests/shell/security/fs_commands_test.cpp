@@ -16,8 +16,9 @@ using shell::plugins::fs_detail::run_command;
 // The window "main" may use these commands inside the data folder, as an app grants them.
 shell::permission_data data_folder_grants() {
     shell::permission_data d;
-    for (const char* command : {"read_file", "read_text_file", "write_file", "write_text_file", "exists", "mkdir",
-                                "read_dir", "stat", "lstat", "remove", "rename", "copy_file", "truncate"})
+    for (const char* command :
+         {"read_file", "read_text_file", "write_file", "write_text_file", "exists", "mkdir", "read_dir",
+          "stat", "lstat", "remove", "rename", "copy_file", "truncate"})
         d.allowed[std::string("plugin:fs|") + command].push_back({{"main"}, true, 1});
     d.command_scopes[1] = {{"$APPDATA/**"}, {}};
     d.global_scopes["fs"] = {{"$APPDATA", "$APPDATA/*", "$APPDATA/**"}, {}};

@@ -110,8 +110,7 @@ TEST(CoverBase64, Rfc4648Vectors) {
           row{"fooba", "Zm9vYmE="}, row{"foobar", "Zm9vYmFy"}, row{"\xff\xfe\xfd\x00", "//79AA=="}}) {
         std::string text = "data:";
         const std::string bytes(in, std::strlen(in) + (std::string_view(in) == "\xff\xfe\xfd" ? 1 : 0));
-        halvix::core::append_base64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                     text);
+        halvix::core::append_base64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text);
         EXPECT_EQ(text, std::string("data:") + out) << out;
     }
 }

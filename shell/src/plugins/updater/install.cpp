@@ -42,10 +42,12 @@ result<void> install_file(const std::filesystem::path& target, std::span<const s
         ssize_t n = ::write(temp.fd, data.data() + written, data.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0)
-            return fail("could not write the update beside the program: " + os_error_text(n < 0 ? errno : EIO));
+            return fail("could not write the update beside the program: " +
+                        os_error_text(n < 0 ? errno : EIO));
         written += static_cast<std::size_t>(n);
     }
-    if (::fchmod(temp.fd, 0755) != 0) return fail("could not make the update executable: " + os_error_text(errno));
+    if (::fchmod(temp.fd, 0755) != 0)
+        return fail("could not make the update executable: " + os_error_text(errno));
     if (::fsync(temp.fd) != 0) return fail("could not write the update to disk: " + os_error_text(errno));
     int fd = temp.fd;
     temp.fd = -1;
