@@ -2,13 +2,12 @@
 #include "core/dropped_files.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "assetproto/asset_request.hpp"
+#include "temp_folder.hpp"
 
 namespace fs = std::filesystem;
 using shell::detail::asset_url_for;
@@ -21,19 +20,13 @@ namespace {
 class dropped_files : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "drop-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         fs::create_directories(root / "folder");
         std::ofstream(root / "Kick 01.WAV") << "RIFF";
         fs::create_symlink(root / "Kick 01.WAV", root / "link.wav");
         fs::create_symlink(root / "gone.wav", root / "dangling.wav");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
+    test_support::temp_folder dir{"drop-test"};
+    const fs::path& root = dir.path();
 };
 
 TEST(DroppedFileUrl, TheAssetProtocolReadsBackTheSamePath) {

@@ -1,11 +1,10 @@
 #pragma once
 // A throw-away tree: a data folder with visible and dot entries, a folder outside it, and links out.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "temp_folder.hpp"
 
 namespace scope_test {
 
@@ -14,9 +13,6 @@ namespace fs = std::filesystem;
 class tree {
   public:
     tree() {
-        std::string pattern = (fs::temp_directory_path() / "scope-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        m_root = fs::canonical(pattern);
         for (const char* d : {"data/sub/deep", "data/.dot/inner", "data/sub/.hid",
                               "outside/music/album/.cache", "outside/music/album/cd1"})
             fs::create_directories(m_root / d);
@@ -31,19 +27,13 @@ class tree {
         fs::create_symlink(m_root / "outside/nowhere.txt", m_root / "data/dangling");
         fs::create_symlink(m_root / "data", m_root / "outside/data-link");
     }
-    ~tree() {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-    tree(const tree&) = delete;
-    tree& operator=(const tree&) = delete;
-
     const fs::path& root() const { return m_root; }
     fs::path data() const { return m_root / "data"; }
     std::string at(const std::string& relative) const { return (m_root / relative).string(); }
 
   private:
-    fs::path m_root;
+    test_support::temp_folder m_dir{"scope-test"};
+    const fs::path& m_root = m_dir.path();
 };
 
 }  // namespace scope_test

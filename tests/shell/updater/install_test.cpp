@@ -6,23 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
+
+#include "temp_folder.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct temp_dir {
-    fs::path path;
-    temp_dir() {
-        path = fs::temp_directory_path() / ("install-test-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~temp_dir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -38,8 +27,8 @@ std::vector<std::uint8_t> bytes_of(const std::string& s) {
 }
 
 TEST(install, replaces_the_program_with_an_executable_copy_of_the_package) {
-    temp_dir dir;
-    auto target = dir.path / "app";
+    test_support::temp_folder dir("install-test");
+    auto target = dir / "app";
     write(target, "old program");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     auto package = bytes_of("#!/bin/sh\necho new\n");
@@ -51,21 +40,21 @@ TEST(install, replaces_the_program_with_an_executable_copy_of_the_package) {
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
     // Nothing is left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(install, a_failed_install_leaves_the_program_and_no_temporary_file) {
-    temp_dir dir;
+    test_support::temp_folder dir("install-test");
     // A folder where the program should be cannot be renamed over: the install fails at its last step.
-    auto target = dir.path / "app";
+    auto target = dir / "app";
     fs::create_directories(target / "inside");
     auto r = shell::updater::install_file(target, bytes_of("new"));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().rfind("could not replace the program with the update: ", 0), 0u) << r.error();
     EXPECT_TRUE(fs::is_directory(target / "inside"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
-    auto missing = shell::updater::install_file(dir.path / "no-such-folder" / "app", bytes_of("new"));
+    auto missing = shell::updater::install_file(dir / "no-such-folder" / "app", bytes_of("new"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().rfind("could not write the update beside the program: ", 0), 0u)
         << missing.error();

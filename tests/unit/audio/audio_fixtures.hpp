@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "temp_folder.hpp"
+
 namespace audio_test {
 
 namespace fs = std::filesystem;
@@ -42,38 +44,20 @@ inline std::string fixture(const std::string& name) {
     return (fixtures() / name).string();
 }
 
-// A fresh empty folder for one test, removed afterwards.
-class temp_dir {
+// A fresh empty folder for one test, its paths as texts, and fixtures copied into it.
+class temp_dir : public test_support::temp_folder {
   public:
-    temp_dir() {
-        std::string tmpl = (fs::temp_directory_path() / "halvix-audio-XXXXXX").string();
-        m_path = ::mkdtemp(tmpl.data());
-    }
-    ~temp_dir() {
-        std::error_code ec;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto it = fs::recursive_directory_iterator(m_path, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    temp_dir(const temp_dir&) = delete;
-    temp_dir& operator=(const temp_dir&) = delete;
+    temp_dir() : temp_folder("audio-test") {}
 
-    const fs::path& path() const { return m_path; }
-    std::string operator/(const std::string& rel) const { return (m_path / rel).string(); }
+    std::string operator/(const std::string& rel) const { return (path() / rel).string(); }
 
     // Copies a fixture to `rel`, making the folders on the way.
     std::string copy(const std::string& name, const std::string& rel) const {
-        const fs::path to = m_path / rel;
+        const fs::path to = path() / rel;
         fs::create_directories(to.parent_path());
         fs::copy_file(fixtures() / name, to, fs::copy_options::overwrite_existing);
         return to.string();
     }
-
-  private:
-    fs::path m_path;
 };
 
 }  // namespace audio_test

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the command tests: a scratch folder per test and calls built like the shell's.
+// Shared pieces of the command tests: files in a test's folder and calls built like the shell's.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,34 +13,13 @@
 
 #include "lib/dispatch.hpp"
 #include "shell/ipc.hpp"
+#include "temp_folder.hpp"
 
 namespace halvix::testing {
 
 namespace fs = std::filesystem;
 
-class scratch_dir {
-  public:
-    scratch_dir() {
-        std::string templ = (fs::temp_directory_path() / "halvix-cmd-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        m_path = templ;
-    }
-    ~scratch_dir() {
-        std::error_code ec;
-        // Restore permissions a test may have taken away, so the folder can go.
-        for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::end(it);
-             it.increment(ec))
-            if (it->is_directory(ec))
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-    const fs::path& path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
+using test_support::temp_folder;
 
 inline void write_file(const fs::path& p, std::string_view content) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);

@@ -40,7 +40,7 @@ class dispatch_table : public ::testing::TestWithParam<row> {
         fs::resize_file(d / "huge.wav", (std::uintmax_t{2} << 30) + 1);  // sparse: no disk used
     }
 
-    scratch_dir m_dir;
+    temp_folder m_dir;
 };
 
 const std::string k_outputs = R"(["Default","Built-in Output","External Interface"])";
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(commands, dispatch_table, ::testing::ValuesIn(k_rows),
 // force_exit leaves through the handle's exit with status 0 and never answers the call,
 // whatever arguments it carries.
 TEST(force_exit, exits_with_status_zero_without_answering) {
-    scratch_dir dir;
+    temp_folder dir;
     for (auto call : {json_call("force_exit", nlohmann::json::object()),
                       json_call("force_exit", {{"code", 3}, {"now", false}}), raw_call("force_exit")}) {
         recorded_app app(dir.path());
@@ -218,7 +218,7 @@ TEST(force_exit, exits_with_status_zero_without_answering) {
 
 TEST(force_exit_death, process_ends_with_status_zero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    scratch_dir dir;
+    temp_folder dir;
     recorded_app app(dir.path());
     app.handle.exit = [](int status) { std::_Exit(status); };
     EXPECT_EXIT(dispatch_command(app.handle, json_call("force_exit", {{"x", 1}})),
@@ -231,7 +231,7 @@ TEST(force_exit_death, process_ends_with_status_zero) {
 
 // A file that is not small and not text crosses unchanged.
 TEST(read_audio_file, answers_every_byte_of_a_larger_file) {
-    scratch_dir dir;
+    temp_folder dir;
     std::string content(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 131 + 7) % 256);
     write_file(dir.path() / "track.wav", content);
@@ -245,7 +245,7 @@ TEST(read_audio_file, answers_every_byte_of_a_larger_file) {
 
 TEST(read_audio_file, unreadable_file_reports_permission_denied) {
     if (is_root()) GTEST_SKIP() << "root reads every file";
-    scratch_dir dir;
+    temp_folder dir;
     write_file(dir.path() / "locked.mp3", "abc");
     fs::permissions(dir.path() / "locked.mp3", fs::perms::none);
     recorded_app app(dir.path());

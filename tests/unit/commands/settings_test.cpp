@@ -28,7 +28,7 @@ class settings_file : public ::testing::Test {
         return call("save_app_settings", {{"settings", settings}});
     }
 
-    scratch_dir m_dir;
+    temp_folder m_dir;
     recorded_app m_app{m_dir.path()};
 };
 

@@ -10,6 +10,7 @@
 
 #include "config/context.hpp"
 #include "packer.hpp"
+#include "temp_folder.hpp"
 
 namespace fs = std::filesystem;
 
@@ -35,26 +36,10 @@ shell::asset_table table_of(const std::vector<packer::packed_file>& files) {
     return t;
 }
 
-class temp_dir {
-  public:
-    temp_dir() {
-        m_path = fs::temp_directory_path() / ("assets-test-" + std::to_string(std::random_device{}()));
-        fs::create_directories(m_path);
-    }
-    ~temp_dir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
-
 }  // namespace
 
 TEST(asset_packer, every_file_round_trips_and_scripts_carry_their_hash) {
-    temp_dir dir;
+    test_support::temp_folder dir("assets-test");
     std::mt19937 rng(7);
     std::vector<std::uint8_t> noise(200000);
     for (auto& b : noise) b = static_cast<std::uint8_t>(rng());
