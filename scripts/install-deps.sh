@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   # build
-  build-essential cmake pkg-config ninja-build
+  build-essential cmake pkg-config ninja-build clang-format
   libwebkitgtk-6.0-dev libgtk-4-dev libtag1-dev nlohmann-json3-dev libbrotli-dev
   libsodium-dev libcurl4-openssl-dev libssl-dev libgtest-dev googletest libgmock-dev
   # audio decoding inside the webview

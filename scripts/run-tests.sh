@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test layer and ends with one line: "N passed, N failed".
 #   native unit tests (ctest), interface unit tests (Vitest), page tests (Playwright on Chromium),
-#   end-to-end tests of the real program (WebKitWebDriver under Xvfb), and ESLint and Prettier in check
-#   mode over the interface sources (each a failure when it finds anything).
+#   end-to-end tests of the real program (WebKitWebDriver under Xvfb), ESLint and Prettier in check mode
+#   over the interface sources and the shell's page code, and clang-format in check mode over the C++
+#   sources (each a failure when it finds anything).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -18,6 +19,13 @@ add() { passed=$((passed + $1)); failed=$((failed + $2)); }
 lint_eslint=$!
 (cd ui && npx prettier --check . >"$report/prettier.txt" 2>&1; echo $? >"$report/prettier.rc") &
 lint_prettier=$!
+(cd ui && npm run --silent lint:shell >"$report/shell-page.txt" 2>&1; echo $? >"$report/shell-page.rc") &
+lint_shell_page=$!
+# The C++ sources as .clang-format writes them; `clang-format -i <file>` fixes a finding.
+(find shell src config tools tests bench \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror >"$report/clang-format.txt" 2>&1
+  echo $? >"$report/clang-format.rc") &
+lint_cpp=$!
 
 echo "== native unit tests (ctest)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$report/ctest.txt"
@@ -77,6 +85,8 @@ check_result() {
 }
 check_result eslint "$lint_eslint"
 check_result prettier "$lint_prettier"
+check_result shell-page "$lint_shell_page"
+check_result clang-format "$lint_cpp"
 
 echo
 echo "$passed passed, $failed failed"
