@@ -4,20 +4,17 @@ import assert from 'node:assert/strict';
 import { writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startDesktop, launchApp, sleep, waitFor } from '../harness/native.mjs';
+import { sleep, waitFor, startApp, stopApp } from '../harness/native.mjs';
 
 let desktop;
 let app;
 let files;
 before(async () => {
-  desktop = await startDesktop();
-  app = await launchApp(desktop);
-  await app.ready();
+  ({ desktop, app } = await startApp());
   files = mkdtempSync(join(tmpdir(), 'halvix-bridge-'));
 });
 after(async () => {
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
   rmSync(files, { recursive: true, force: true });
 });
 

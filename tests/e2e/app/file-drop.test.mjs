@@ -7,7 +7,7 @@ import { createHash } from 'node:crypto';
 import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, statSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startDesktop, launchApp, waitFor, sleep } from '../harness/native.mjs';
+import { waitFor, sleep, startApp, stopApp } from '../harness/native.mjs';
 import { enterWorkspace, screenPoint, dropFiles, drag } from './desktop-fixtures.mjs';
 
 let desktop;
@@ -40,9 +40,7 @@ before(async () => {
   files.folder = join(dir, 'samples');
   mkdirSync(files.folder);
 
-  desktop = await startDesktop({ windowManager: true });
-  app = await launchApp(desktop);
-  await app.ready();
+  ({ desktop, app } = await startApp({ desktop: { windowManager: true } }));
   await enterWorkspace(app);
   // Two test areas over the page: one that takes drops, one without any drag handler.
   await app.run(() => {
@@ -104,8 +102,7 @@ before(async () => {
   });
 });
 after(async () => {
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
   if (dir) rmSync(dir, { recursive: true, force: true });
 });
 

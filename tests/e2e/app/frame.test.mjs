@@ -6,7 +6,7 @@
 // what WebKit wrote from its local-storage database.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchApp, sleep, startDesktop, waitFor } from '../harness/native.mjs';
+import { sleep, waitFor, startApp, stopApp } from '../harness/native.mjs';
 import { measureAndEnter, pagePoint, startUndriven, storedValue } from './undriven.mjs';
 
 let desktop;
@@ -35,14 +35,11 @@ const waitDialog = (open, what) =>
   waitFor(async () => (await exitDialogShown()) === open, { what, timeout: 5000 });
 
 before(async () => {
-  desktop = await startDesktop();
-  app = await launchApp(desktop);
-  await app.ready();
+  ({ desktop, app } = await startApp());
   points.enter = await measureAndEnter(app);
 });
 after(async () => {
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
 });
 
 test('a close request asks "Exit Halvix?"; Cancel, Escape and the backdrop keep the program', async () => {

@@ -14,7 +14,7 @@ import {
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { startDesktop, launchApp, waitFor } from "../harness/native.mjs";
+import { startApp, stopApp, waitFor } from "../harness/native.mjs";
 
 const execFileP = promisify(execFile);
 
@@ -46,13 +46,10 @@ before(async () => {
   }
   writeFileSync(join(files, "small.bin"), Uint8Array.from([1, 2, 3]));
 
-  desktop = await startDesktop();
-  app = await launchApp(desktop);
-  await app.ready();
+  ({ desktop, app } = await startApp());
 });
 after(async () => {
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
   rmSync(files, { recursive: true, force: true });
 });
 

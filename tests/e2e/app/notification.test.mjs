@@ -1,19 +1,16 @@
 // System notifications through the desktop's notification service on the test's session bus.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDesktop, launchApp, waitFor } from '../harness/native.mjs';
+import { waitFor, startApp, stopApp } from '../harness/native.mjs';
 import { shellCall, startNotificationStub } from './desktop-fixtures.mjs';
 
 let desktop;
 let app;
 before(async () => {
-  desktop = await startDesktop();
-  app = await launchApp(desktop);
-  await app.ready();
+  ({ desktop, app } = await startApp());
 });
 after(async () => {
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
 });
 
 test('without a notification service, notify rejects clearly and the program goes on', async () => {

@@ -8,20 +8,17 @@ import { writeFileSync, mkdirSync, mkdtempSync, rmSync, existsSync } from 'node:
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startDesktop, launchApp } from '../harness/native.mjs';
+import { launchApp, startApp, stopApp } from '../harness/native.mjs';
 
 let desktop;
 let app;
 let outside;
 before(async () => {
-  desktop = await startDesktop();
-  app = await launchApp(desktop);
-  await app.ready();
+  ({ desktop, app } = await startApp());
   outside = mkdtempSync(join(tmpdir(), 'halvix-outside-'));
 });
 after(async () => {
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
   rmSync(outside, { recursive: true, force: true });
 });
 

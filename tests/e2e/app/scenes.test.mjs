@@ -6,7 +6,7 @@ import { createHash } from 'node:crypto';
 import { createRequire } from 'node:module';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp, repoRoot, sleep, startDesktop, waitFor } from '../harness/native.mjs';
+import { launchApp, repoRoot, sleep, startDesktop, waitFor, stopApp } from '../harness/native.mjs';
 import { clickAt, screenPoint } from './desktop-fixtures.mjs';
 import { listen, listenUntil, startRecorder } from './sound-fixtures.mjs';
 import { measureAndEnter, startUndriven, storedState } from './undriven.mjs';
@@ -39,8 +39,7 @@ before(async () => {
 });
 after(async () => {
   recorder?.stop();
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
 });
 
 const scenesState = () =>

@@ -1,7 +1,7 @@
 // Opening addresses in the system's handler: the plugin's scheme check and the target="_blank" link rule.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDesktop, launchApp, freshProfile, sleep, waitFor } from '../harness/native.mjs';
+import { startDesktop, launchApp, freshProfile, sleep, waitFor, stopApp } from '../harness/native.mjs';
 import { shellCall, screenPoint, clickAt, installFakeHandler } from './desktop-fixtures.mjs';
 
 let desktop;
@@ -15,8 +15,7 @@ before(async () => {
   await app.ready();
 });
 after(async () => {
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
 });
 
 const here = () => app.run(() => location.href);

@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDesktop, launchApp, waitFor } from '../harness/native.mjs';
+import { startDesktop, launchApp, waitFor, stopApp } from '../harness/native.mjs';
 import { SILENCE, listen, listenUntil, startRecorder, toneWav } from './sound-fixtures.mjs';
 import { buildAudioLab } from '../page/audio-lab.mjs';
 
@@ -21,8 +21,7 @@ before(async () => {
 });
 after(async () => {
   recorder?.stop();
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
 });
 
 test('a decoded sound started through the engine is heard, and silence follows it', async () => {

@@ -5,18 +5,15 @@
 // outlive the program under this harness; the page's own reload stands in for a restart here.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDesktop, launchApp, waitFor } from '../harness/native.mjs';
+import { waitFor, startApp, stopApp } from '../harness/native.mjs';
 
 let desktop;
 let app;
 before(async () => {
-  desktop = await startDesktop();
-  app = await launchApp(desktop);
-  await app.ready();
+  ({ desktop, app } = await startApp());
 });
 after(async () => {
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
 });
 
 const storage = () => app.run(() => Object.fromEntries(Object.entries(window.localStorage)));

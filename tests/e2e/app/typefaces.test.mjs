@@ -2,19 +2,16 @@
 // both from the embedded assets: nothing is fetched from any other origin.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launchApp, startDesktop } from '../harness/native.mjs';
+import { startApp, stopApp } from '../harness/native.mjs';
 
 let desktop;
 let app;
 
 before(async () => {
-  desktop = await startDesktop();
-  app = await launchApp(desktop);
-  await app.ready();
+  ({ desktop, app } = await startApp());
 });
 after(async () => {
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
 });
 
 test('body text is drawn in Inter from the embedded table', async () => {

@@ -7,7 +7,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startDesktop, launchApp, freePort, waitFor } from '../harness/native.mjs';
+import { startDesktop, launchApp, freePort, waitFor, stopApp } from '../harness/native.mjs';
 import { buildUpdateTestProgram, makeCertificates, makeMinisignKey, signMinisign } from './updater-fixtures.mjs';
 
 const SERVER = `
@@ -134,8 +134,7 @@ before(async () => {
 });
 
 after(async () => {
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
   await stopServer();
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });

@@ -1,7 +1,7 @@
 // The window module on a real window manager: maximise, minimise, the drag region, close requests, events.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDesktop, launchApp, sleep, waitFor } from '../harness/native.mjs';
+import { sleep, waitFor, startApp, stopApp } from '../harness/native.mjs';
 import {
   shellCall,
   enterWorkspace,
@@ -17,14 +17,11 @@ import {
 let desktop;
 let app;
 before(async () => {
-  desktop = await startDesktop({ windowManager: true });
-  app = await launchApp(desktop);
-  await app.ready();
+  ({ desktop, app } = await startApp({ desktop: { windowManager: true } }));
   await enterWorkspace(app);
 });
 after(async () => {
-  await app?.quit({ removeProfile: true });
-  await desktop?.stop();
+  await stopApp({ desktop, app });
 });
 
 const maximized = async () =>

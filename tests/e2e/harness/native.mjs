@@ -368,3 +368,29 @@ export async function launchApp(desktop, options = {}) {
   };
   return app;
 }
+
+/**
+ * How a test file starts: a fresh desktop (`desktop` holds startDesktop's options) and the program on it
+ * (the other options go to launchApp), its page rendered. Answers { desktop, app } for stopApp.
+ */
+export async function startApp({ desktop: desktopOptions, ...launch } = {}) {
+  const desktop = await startDesktop(desktopOptions);
+  let app;
+  try {
+    app = await launchApp(desktop, launch);
+    await app.ready();
+    return { desktop, app };
+  } catch (e) {
+    await stopApp({ desktop, app });
+    throw e;
+  }
+}
+
+/** How it ends: the program quit and its profile removed, then the desktop stopped; each only if started. */
+export async function stopApp({ desktop, app } = {}) {
+  try {
+    await app?.quit({ removeProfile: true });
+  } finally {
+    await desktop?.stop();
+  }
+}
