@@ -3,24 +3,12 @@ import { Button } from '../components/Button';
 import { ColorChannelField, SectionLabel } from '../components/ColorChannelField';
 import { hexToRgb } from '../components/color';
 import { Icons } from '../components/Icons';
-import { TickSlider } from '../components/TickSlider';
 import { classNames } from '../components/utils';
 import type { MidiBinding, MidiEvent } from '../store/midi';
 import type { Pad, PadMode, PadSettings } from '../store/pads';
-import {
-  colorWithChannel,
-  fadeValue,
-  keyCaption,
-  lastMidiCaption,
-  midiCaption,
-  PAD_COLORS,
-  panCaption,
-  pitchCaption,
-  reverbCaption,
-  startCaption,
-  volumeCaption,
-} from './editorText';
+import { colorWithChannel, keyCaption, lastMidiCaption, midiCaption, PAD_COLORS } from './editorText';
 import { PadAudioEditor } from './PadAudioEditor';
+import { PadSoundFields } from './PadSoundFields';
 
 export interface PadEditorProps {
   pad: Pad;
@@ -55,8 +43,6 @@ const MODES: [PadMode, string][] = [
 ];
 
 const two = (n: number) => String(n).padStart(2, '0');
-const pct = (v: number | undefined, fallback: number) =>
-  Math.round((typeof v === 'number' && Number.isFinite(v) ? v : fallback) * 100);
 
 function Field({ label, children }: { label: string; children: ReactNode }) {
   return (
@@ -67,28 +53,10 @@ function Field({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-function Slider(props: {
-  caption: string;
-  value: number;
-  min: number;
-  max: number;
-  onChange: (v: number) => void;
-}) {
-  return (
-    <div data-control={props.caption.split(' ')[0]}>
-      <div className="text-xs font-mono text-slate-300" data-part="caption">
-        {props.caption}
-      </div>
-      <TickSlider value={props.value} min={props.min} max={props.max} step={1} onChange={props.onChange} />
-    </div>
-  );
-}
-
 /** Every setting of one pad; each change goes to its callback at once. */
 export function PadEditor(props: PadEditorProps) {
   const { pad, position, bankIndex, onChangeSettings: set } = props;
   const [audioEditor, setAudioEditor] = useState(false);
-  const s = pad.settings;
   const rgb = hexToRgb(pad.color);
 
   return (
@@ -207,63 +175,11 @@ export function PadEditor(props: PadEditorProps) {
           </Field>
         </div>
 
-        <div className="space-y-3">
-          <Slider
-            caption={volumeCaption(s.volume)}
-            value={pct(s.volume, 0.85)}
-            min={0}
-            max={100}
-            onChange={(v) => set({ volume: v / 100 })}
-          />
-          <Slider
-            caption={pitchCaption(s.pitch)}
-            value={pct(s.pitch, 1)}
-            min={50}
-            max={200}
-            onChange={(v) => set({ pitch: v / 100 })}
-          />
-          <Slider
-            caption={panCaption(s.pan)}
-            value={pct(s.pan, 0)}
-            min={-100}
-            max={100}
-            onChange={(v) => set({ pan: v / 100 })}
-          />
-          <Slider
-            caption={reverbCaption(s.reverb)}
-            value={pct(s.reverb, 0)}
-            min={0}
-            max={100}
-            onChange={(v) => set({ reverb: v / 100 })}
-          />
-          <div className="text-xs font-mono text-slate-300">{startCaption(s.startOffset)}</div>
-          <Button className="w-full" onClick={() => setAudioEditor(true)}>
-            <Icons.AudioWave />
-            Open Audio Editor
-          </Button>
-          <div className="grid grid-cols-2 gap-2">
-            {(
-              [
-                ['Fade In', 'fadeIn'],
-                ['Fade Out', 'fadeOut'],
-              ] as const
-            ).map(([caption, key]) => (
-              <label key={key} className="block">
-                <span className="block text-[10px] text-mute-500 mb-0.5">{caption}</span>
-                <input
-                  type="number"
-                  min={0}
-                  max={5}
-                  step={0.1}
-                  aria-label={caption}
-                  className="input h-8 px-2 font-mono text-xs"
-                  value={s[key]}
-                  onChange={(e) => set({ [key]: fadeValue(e.target.value) })}
-                />
-              </label>
-            ))}
-          </div>
-        </div>
+        <PadSoundFields
+          settings={pad.settings}
+          onChange={set}
+          onOpenAudioEditor={() => setAudioEditor(true)}
+        />
       </div>
 
       <div className="flex gap-2">
