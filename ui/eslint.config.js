@@ -2,7 +2,7 @@ import js from '@eslint/js';
 import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
 
-// Layers point one way: app -> views (pads, scenes) -> store, control, hooks -> audio, waveform ->
+// Layers point one way: app -> views (pads, scenes, library) -> store, control, hooks -> audio, waveform ->
 // components. A folder named here may not import the folders listed for it.
 // Another folder is always reached through "../"; a module's own folder through "./".
 const folder = (name) => `^(\\.\\./)+${name}(/|$)`;
@@ -13,7 +13,10 @@ const REACT = '^(react|react-dom|zustand)(/|$)';
 const banned = {
   app: { regex: folder('app'), message: 'Only the application root imports app/.' },
   appButBridge: { regex: APP_BUT_BRIDGE, message: 'Below app/ only app/bridge may be imported.' },
-  views: { regex: `${folder('pads')}|${folder('scenes')}`, message: 'Views are imported by app/ only.' },
+  views: {
+    regex: `${folder('pads')}|${folder('scenes')}|${folder('library')}`,
+    message: 'Views are imported by app/ only.',
+  },
   store: { regex: folder('store'), message: 'This layer does not read or write stores.' },
   audio: { regex: folder('audio'), message: 'This layer does not touch the audio engine.' },
   hooks: { regex: folder('hooks'), message: 'React hooks belong to views and the app.' },

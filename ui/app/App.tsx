@@ -13,16 +13,10 @@ import { applyTheme } from '../styles/theme';
 import { isNativeRuntime } from './bridge';
 import { DialogHost } from './Dialog';
 import { showExitDialog } from './ExitDialog';
+import { LibraryView } from '../library/LibraryView';
 import { PadsView } from '../pads/PadsView';
 import { ScenesView } from '../scenes/ScenesView';
-import {
-  KeyboardHandler,
-  LibraryView,
-  MidiInput,
-  QueuePanel,
-  SettingsView,
-  TransportPanel,
-} from './placeholders';
+import { KeyboardHandler, MidiInput, QueuePanel, SettingsView, TransportPanel } from './placeholders';
 import { Resizer } from './Resizer';
 import { RestartNotice } from './RestartNotice';
 import { Sidebar } from './Sidebar';

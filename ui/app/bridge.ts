@@ -133,3 +133,12 @@ export function readAudioFile(path: string): Promise<unknown> {
 export function forceExit(): Promise<void> {
   return command('force_exit');
 }
+
+/**
+ * Hands a picture read from a file's tags to the host, which keeps each distinct picture once as a file
+ * in the data folder: answers that file's asset address, or null for bytes that are not a picture (or one
+ * over 16 MB). Rejects outside the shell.
+ */
+export function saveCoverArt(bytes: Uint8Array, mime: string): Promise<string | null> {
+  return command('save_cover_art', { mime, data: bytes });
+}

@@ -8,7 +8,6 @@ function Placeholder({ name }: { name: string }) {
   );
 }
 
-export const LibraryView = () => <Placeholder name="LibraryView" />;
 export const QueuePanel = () => <Placeholder name="QueuePanel" />;
 export const TransportPanel = () => <Placeholder name="TransportPanel" />;
 export const SettingsView = () => <Placeholder name="SettingsView" />;

@@ -4,7 +4,7 @@ type AudioContextCtor = new (options?: AudioContextOptions) => AudioContext;
 
 let shared: AudioContext | undefined;
 
-function contextConstructor(): AudioContextCtor | undefined {
+export function contextConstructor(): AudioContextCtor | undefined {
   const w = globalThis as { AudioContext?: AudioContextCtor; webkitAudioContext?: AudioContextCtor };
   return w.AudioContext ?? w.webkitAudioContext;
 }

@@ -1,5 +1,21 @@
 // Stand-in for the music deck: holds the effect-unit values and vinyl times that the settings store and
-// the application root hand it, and plays nothing; `stop` is there for the pads that stop the deck.
+// the application root hand it, and the loaded track record, and plays nothing; `stop` is there for the
+// pads that stop the deck.
+
+/** The record of a track handed to the deck. */
+export interface PlayerTrack {
+  id: string;
+  title: string;
+  artist: string;
+  album: string;
+  durationSec: number;
+  category: string;
+  bpm: number;
+  key: string;
+  url: string;
+  source: string;
+  gridOffset?: number;
+}
 
 export type EffectType = 'none' | 'echo' | 'echo-out' | 'reverb' | 'flanger';
 
@@ -10,6 +26,17 @@ export class MusicPlayer {
   effectEnabled = false;
   effectDepth = 0.5;
   effectBeat = 0.5;
+  /** The loaded track's record, the very object `load` was given. */
+  track: PlayerTrack | null = null;
+
+  /** Loads a track (playing it at once with `autoplay`); the stand-in only keeps the record. */
+  async load(track: PlayerTrack, _autoplay = false): Promise<void> {
+    this.track = track;
+  }
+
+  getTrack(): PlayerTrack | null {
+    return this.track;
+  }
 
   setEffectType(type: EffectType): void {
     this.effectType = type;

@@ -1,0 +1,46 @@
+// A track's picture, or the placeholder when it has none or the picture fails to load.
+import { useState } from 'react';
+import { Icons } from '../components/Icons';
+import { text } from './libraryList';
+
+const PRIMARY = 'hsl(var(--primary))';
+
+export function TrackArtwork({
+  cover,
+  color,
+  to,
+  iconSize,
+  className,
+}: {
+  cover: unknown;
+  color: unknown;
+  /** The gradient's far colour. */
+  to: string;
+  iconSize: number;
+  className: string;
+}) {
+  const src = text(cover);
+  const [failed, setFailed] = useState<string | null>(null);
+  if (src !== '' && failed !== src) {
+    return (
+      <img
+        src={src}
+        alt=""
+        draggable={false}
+        loading="lazy"
+        className={`${className} object-cover`}
+        data-artwork="picture"
+        onError={() => setFailed(src)}
+      />
+    );
+  }
+  return (
+    <div
+      className={`${className} flex items-center justify-center text-white/80`}
+      style={{ background: `linear-gradient(135deg, ${text(color) || PRIMARY}, ${to})` }}
+      data-artwork="placeholder"
+    >
+      <Icons.Music size={iconSize} />
+    </div>
+  );
+}
