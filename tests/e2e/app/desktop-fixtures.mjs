@@ -48,8 +48,12 @@ export async function enterWorkspace(app) {
     () =>
       app.run(() => {
         const splash = document.querySelector('[data-splash="finished"]');
-        // Faded out, it no longer takes the pointer; the overlay is gone.
-        return !!splash && getComputedStyle(splash).opacity === '0' && !document.querySelector('[data-welcome]');
+        // Finished, it no longer takes the pointer (however far its fade has come); the overlay is gone.
+        return (
+          !!splash &&
+          getComputedStyle(splash).pointerEvents === 'none' &&
+          !document.querySelector('[data-welcome]')
+        );
       }),
     { what: 'the workspace past the splash and the welcome overlay', timeout: 30000 },
   );
