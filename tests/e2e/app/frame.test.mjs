@@ -2,8 +2,8 @@
 // "Quit Halvix", and local storage written just before the program ends surviving the exit.
 //
 // WebKit gives a view driven by WebDriver an ephemeral storage, so the storage test starts the program
-// undriven and acts through the X server at the screen points the driven run measured; it then reads
-// what WebKit wrote from its local-storage database.
+// undriven and acts through the X server at the screen points the driven run measured, seeing the page
+// only as the colours of those points; it then reads what WebKit wrote from its local-storage database.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { sleep, waitFor, startApp, stopApp } from '../harness/native.mjs';
@@ -12,6 +12,42 @@ import { measureAndEnter, pagePoint, startUndriven, storedValue } from './undriv
 let desktop;
 let app;
 const points = {};
+const colours = {};
+
+/** The colour of the screen pixel at `point`, as "r,g,b". */
+async function screenColour({ x, y }) {
+  const crop = `1x1+${x}+${y}`;
+  const out = await desktop.exec('import', ['-window', 'root', '-crop', crop, '-depth', '8', 'txt:-']);
+  const [, r, g, b] = out.match(/\((\d+),(\d+),(\d+)/);
+  return `${r},${g},${b}`;
+}
+
+/** In the driven run: the colour at page point `point` once the page has drawn it the same twice. */
+async function drivenColour(point) {
+  const geometry = await desktop.exec('xdotool', ['getwindowgeometry', await app.windowId()]);
+  const [, x, y] = geometry.match(/Position:\s*(-?\d+),(-?\d+)/).map(Number);
+  const at = { x: x + point.x, y: y + point.y };
+  return waitFor(
+    async () => {
+      const first = await screenColour(at);
+      return first === (await screenColour(at)) && first;
+    },
+    { what: 'a steady colour' },
+  );
+}
+
+/** Waits until `selector` has ended its entrance animations, and answers a point inside its top-left corner. */
+const settledCorner = (selector) =>
+  waitFor(
+    () =>
+      app.run((s) => {
+        const el = document.querySelector(s);
+        if (!el || el.getAnimations({ subtree: true }).length > 0) return null;
+        const r = el.getBoundingClientRect();
+        return { x: Math.round(r.left + 12), y: Math.round(r.top + 12) };
+      }, selector),
+    { what: `${selector} to settle` },
+  );
 
 /** Clicks a button by its text; `later` clicks after the answer, for a click that ends the program. */
 const clickButton = (text, { later = false } = {}) =>
@@ -36,7 +72,17 @@ const waitDialog = (open, what) =>
 
 before(async () => {
   ({ desktop, app } = await startApp());
+  // A point of the welcome card's header, whose colour tells an undriven run the card is up, and then gone.
+  await waitFor(
+    () => app.run(() => getComputedStyle(document.querySelector('[data-splash]')).opacity === '0'),
+    { what: 'the splash to fade', timeout: 30000 },
+  );
+  points.card = await settledCorner('[data-welcome] .border-b');
+  colours.card = await drivenColour(points.card);
   points.enter = await measureAndEnter(app);
+  await waitFor(async () => (await drivenColour(points.card)) !== colours.card, {
+    what: 'the workspace to look different from the card at its point',
+  });
 });
 after(async () => {
   await stopApp({ desktop, app });
@@ -74,45 +120,43 @@ test('"Quit Halvix" ends the program with status 0', async () => {
   assert.equal(await app.exitStatus(), 0);
 });
 
-for (const [ending, options, finish] of [
+/** Waits until the undriven run shows `colour` at `point` (or, with `not`, anything else). */
+const waitColour = (run, point, colour, what, { not = false } = {}) =>
+  waitFor(async () => ((await screenColour(await run.screenPoint(point))) === colour) !== not, {
+    what,
+    timeout: 60000,
+    interval: 20,
+  });
+
+for (const [ending, finish] of [
   [
     '"Quit Halvix"',
-    {},
     async (run) => {
-      await run.key('ctrl+w');
-      await sleep(400);
-      await run.click(points.quit);
-    },
-  ],
-  [
-    'Ctrl+Q',
-    // Ctrl+Q is taken by the window at once, while a click can wait seconds for the page under software
-    // rendering (the overlay's backdrop blur makes frames slow); give the click time to be handled first.
-    {},
-    async (run) => {
-      await sleep(6000);
-      await run.key('ctrl+q');
-    },
-  ],
-]) {
-  test(
-    `a setting changed a moment before ${ending} is stored when the program has ended`,
-    options,
-    async () => {
-      assert.ok(points.enter && points.quit, 'points measured by the driven run');
-      const run = await startUndriven(desktop);
-      try {
-        // The page loads and the splash ends; nothing tells an undriven run, so give it ample time.
-        await sleep(5000);
-        await run.click(points.enter);
-        await finish(run);
-        assert.equal(await run.ended(), 0);
-        const text = storedValue(run.profile.dataDir, 'halvix-settings-v2');
-        assert.ok(text, 'the settings were written');
-        assert.equal(JSON.parse(text).state.hasSeenWelcome, true);
-      } finally {
-        await run.kill({ removeProfile: true });
+      // The dialog takes the click once the page has drawn it; a click that came earlier is tried again.
+      for (let attempt = 1; attempt <= 5; attempt++) {
+        await run.key('ctrl+w');
+        await run.click(points.quit);
+        if (await Promise.race([run.exited.then(() => true), sleep(3000).then(() => false)])) return;
       }
     },
-  );
+  ],
+  ['Ctrl+Q', (run) => run.key('ctrl+q')],
+]) {
+  test(`a setting changed a moment before ${ending} is stored when the program has ended`, async () => {
+    assert.ok(points.enter && points.quit && colours.card, 'measured by the driven run');
+    const run = await startUndriven(desktop);
+    try {
+      await waitColour(run, points.card, colours.card, 'the welcome card');
+      await run.click(points.enter);
+      // The card goes once the page has handled the click, and with it stored the setting.
+      await waitColour(run, points.card, colours.card, 'the card to go', { not: true });
+      await finish(run);
+      assert.equal(await run.ended(), 0);
+      const text = storedValue(run.profile.dataDir, 'halvix-settings-v2');
+      assert.ok(text, 'the settings were written');
+      assert.equal(JSON.parse(text).state.hasSeenWelcome, true);
+    } finally {
+      await run.kill({ removeProfile: true });
+    }
+  });
 }
