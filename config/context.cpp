@@ -20,6 +20,7 @@ shell::window_icon window_icon() {
 shell::app_context build_context(shell::asset_table assets) {
     shell::app_context ctx;
     ctx.config.id = app_identity();
+    ctx.config.desktop = desktop_entry();
     ctx.config.scheme = "halvix";
     ctx.config.bridge_global = "__HALVIX_SHELL__";
     ctx.config.windows = {main_window()};

@@ -10,6 +10,13 @@ shell::package_info package() {
     return {"Halvix", "1.1.6", "Corvane", "Halvix \u2014 Professional Event Audio Controller", "halvix"};
 }
 
+shell::desktop_config desktop_entry() {
+    const auto id = app_identity().identifier;
+    // The entry is <id>.desktop and the icon <id> in hicolor: build/share/icons beside build/halvix,
+    // <prefix>/share/icons beside <prefix>/bin once installed.
+    return {id, id, {"share/icons", "../share/icons"}};
+}
+
 shell::window_config main_window() {
     shell::window_config w;
     w.label = "main";

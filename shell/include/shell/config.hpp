@@ -45,8 +45,19 @@ struct security_config {
     std::vector<std::string> asset_scope;  // patterns, e.g. "$APPDATA/**"
 };
 
+// How the desktop knows the program: the window's class (WM_CLASS on X11, the app id on Wayland)
+// names its desktop entry, and its icon is a name looked up in the icon theme.
+struct desktop_config {
+    std::string app_id;     // empty: GTK's default, the program's file name
+    std::string icon_name;  // empty: no icon
+    // Icon-theme folders relative to the executable's folder, searched when they exist, so a program run
+    // from its build folder or installed under a prefix outside XDG_DATA_DIRS still finds its icon.
+    std::vector<std::string> icon_dirs;
+};
+
 struct app_config {
     identity id;
+    desktop_config desktop;
     // The app's pages are served as <scheme>://localhost/; keep it fixed, local storage is keyed by it.
     std::string scheme = "app";
     // Name of the bridge object the shell puts on the page's window.

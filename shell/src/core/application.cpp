@@ -86,7 +86,11 @@ void application::terminate(int status) {
 }
 
 result<void> application::run() {
+    // GTK names the window's class (X11) and app id (Wayland) after the program; the desktop entry
+    // that shows the program's icon and groups its windows is found by that name.
+    if (const auto& id = m_context.config.desktop.app_id; !id.empty()) g_set_prgname(id.c_str());
     if (!gtk_init_check()) return fail("cannot open the display");
+    use_icon_theme();
     // No application id: several copies may run side by side (tests do), and no D-Bus name is needed.
     m_app = g_ptr<GtkApplication>(gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE));
     g_signal_connect(m_app.get(), "activate", G_CALLBACK(+[](GtkApplication*, gpointer self) {
@@ -99,6 +103,19 @@ result<void> application::run() {
     g_application_run(G_APPLICATION(m_app.get()), 1, argv);
     if (m_failure) return fail(*m_failure);
     return {};
+}
+
+void application::use_icon_theme() {
+    const auto& desktop = m_context.config.desktop;
+    if (desktop.icon_name.empty()) return;
+    auto* theme = gtk_icon_theme_get_for_display(gdk_display_get_default());
+    for (const auto& relative : desktop.icon_dirs) {
+        std::error_code ec;
+        auto dir = std::filesystem::weakly_canonical(m_executable.parent_path() / relative, ec);
+        if (!ec && std::filesystem::is_directory(dir, ec)) gtk_icon_theme_add_search_path(theme, dir.c_str());
+    }
+    // The default also covers the dialogs the program opens.
+    gtk_window_set_default_icon_name(desktop.icon_name.c_str());
 }
 
 void application::activate() {
@@ -171,6 +188,8 @@ result<void> application::create_window(const window_config& cfg) {
 
     m_window = GTK_WINDOW(gtk_application_window_new(m_app.get()));
     gtk_window_set_title(m_window, cfg.title.c_str());
+    if (const auto& icon = m_context.config.desktop.icon_name; !icon.empty())
+        gtk_window_set_icon_name(m_window, icon.c_str());
     gtk_window_set_default_size(m_window, cfg.width, cfg.height);
     if (cfg.min_width > 0 || cfg.min_height > 0)
         gtk_widget_set_size_request(GTK_WIDGET(m_window), cfg.min_width, cfg.min_height);

@@ -48,6 +48,7 @@ class application final : public plugin_host {
     void activate();
     result<void> create_window(const window_config& cfg);
     void install_shortcuts();
+    void use_icon_theme();
     void enable_automation();
 
     static void on_app_scheme(WebKitURISchemeRequest* request, gpointer self);

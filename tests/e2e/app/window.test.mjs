@@ -1,7 +1,9 @@
 // The window module on a real window manager: maximise, minimise, the drag region, close requests, events.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { sleep, waitFor, startApp, stopApp } from '../harness/native.mjs';
+import path from 'node:path';
+import { sleep, waitFor, startApp, stopApp, appBinary } from '../harness/native.mjs';
+import { expectThemeIcon } from './window-icon.mjs';
 import {
   shellCall,
   enterWorkspace,
@@ -53,6 +55,12 @@ async function addDragBar({ pageToggles = false } = {}) {
     });
   }, pageToggles);
 }
+
+test('the window names the desktop entry and shows its icon from the theme beside the program', async () => {
+  const { wmClass, icons } = await app.windowIdentity();
+  assert.deepEqual(wmClass, ['com.corvane.halvix', 'com.corvane.halvix']);
+  expectThemeIcon(icons, 'com.corvane.halvix', path.join(path.dirname(appBinary), 'share/icons'));
+});
 
 test('toggle_maximize maximises and restores, as the window manager sees it', async () => {
   assert.equal(await maximized(), false);

@@ -319,6 +319,23 @@ export async function launchApp(desktop, options = {}) {
       await desktop.exec('xdotool', ['windowfocus', '--sync', wid]).catch(() => {});
       await desktop.exec('xdotool', ['key', '--clearmodifiers', ...keys]);
     },
+    /**
+     * What the task switcher reads of the window: its class (WM_CLASS: instance and class names) and its
+     * icons (_NET_WM_ICON: width, height and ARGB pixels of each size).
+     */
+    async windowIdentity() {
+      const wid = await app.windowId();
+      const names = await desktop.exec('xprop', ['-id', wid, 'WM_CLASS']);
+      const raw = await desktop.exec('xprop', ['-id', wid, '-notype', '32c', '_NET_WM_ICON']);
+      const words = (raw.split('=')[1] ?? '').split(',').map((n) => Number(n.trim()));
+      const icons = [];
+      for (let i = 0; i + 2 < words.length && words[i] > 0 && words[i + 1] > 0; ) {
+        const [width, height] = [words[i], words[i + 1]];
+        icons.push({ width, height, argb: words.slice(i + 2, i + 2 + width * height) });
+        i += 2 + width * height;
+      }
+      return { wmClass: [...names.matchAll(/"([^"]*)"/g)].map((m) => m[1]), icons };
+    },
     /** The X window id of the program's window. */
     async windowId() {
       return waitFor(
