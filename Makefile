@@ -1,8 +1,10 @@
 # Two commands set up and go on a fresh Debian 12 machine: `make run` and `make test`.
 BUILD ?= build
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps ui build run test clean
+.PHONY: all deps ui build run test install uninstall deb clean
 
 all: build
 
@@ -21,6 +23,16 @@ run: build
 
 test: build
 	bash scripts/run-tests.sh $(BUILD)
+
+# Installs what `make build` left in $(BUILD): `sudo make install` after a build as yourself.
+install:
+	bash scripts/install.sh install "$(BUILD)" "$(PREFIX)" "$(DESTDIR)"
+
+uninstall:
+	bash scripts/install.sh uninstall "$(BUILD)" "$(PREFIX)" "$(DESTDIR)"
+
+deb: build
+	bash scripts/make-deb.sh "$(BUILD)"
 
 clean:
 	rm -rf $(BUILD) dist

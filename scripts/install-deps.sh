@@ -19,6 +19,8 @@ packages=(
   chromium chromium-driver
   # fixtures: audio encoders, images, certificates
   lame flac vorbis-tools opus-tools ffmpeg librsvg2-bin imagemagick openssl python3
+  # installing and packaging: validators, the Debian package and its checks
+  desktop-file-utils appstream dpkg-dev fakeroot lintian file
   # stub desktop services, the file-drag source and stored-state checks in the end-to-end tests
   python3-gi gir1.2-gtk-4.0 sqlite3
 )

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test layer and ends with one line: "N passed, N failed".
 #   native unit tests (ctest), interface unit tests (Vitest), page tests (Playwright on Chromium),
-#   end-to-end tests of the real program (WebKitWebDriver under Xvfb), ESLint and Prettier in check mode
-#   over the interface sources and the shell's page code, and clang-format in check mode over the C++
-#   sources (each a failure when it finds anything).
+#   end-to-end tests of the real program (WebKitWebDriver under Xvfb), the install and package tests,
+#   ESLint and Prettier in check mode over the interface sources and the shell's page code, and
+#   clang-format in check mode over the C++ sources (each a failure when it finds anything).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -69,6 +69,7 @@ node_layer() {
 
 node_layer page-tests tests/e2e/page
 node_layer app-tests tests/e2e/app
+node_layer package-tests tests/package
 
 # A finding of either check is one failure; its report is shown in full.
 check_result() {
