@@ -20,7 +20,7 @@ import { KeyboardHandler, MidiInput, QueuePanel, SettingsView, TransportPanel } 
 import { Resizer } from './Resizer';
 import { RestartNotice } from './RestartNotice';
 import { Sidebar } from './Sidebar';
-import { installStartupUpdate, isDesktopShell, runStartupUpdateCheck } from './startupUpdate';
+import { installRefusal, installStartupUpdate, isDesktopShell, runStartupUpdateCheck } from './startupUpdate';
 import { applyStoredAudio, bootstrapDefaultScene, topUpBanks } from './startup';
 import { TitleBar } from './TitleBar';
 import { UpdateBanner } from './UpdateBanner';
@@ -64,6 +64,7 @@ export function AppRoot() {
   const [splashFinished, setSplashFinished] = useState(false);
   const [knownUpdate, setKnownUpdate] = useState<string | null>(null);
   const [installing, setInstalling] = useState(false);
+  const [installNote, setInstallNote] = useState<string | null>(null);
 
   const view = useView((s) => s.view);
   const { leftCollapsed, rightCollapsed, leftWidth } = useLayout();
@@ -136,7 +137,11 @@ export function AppRoot() {
           setKnownUpdate(null);
         }
       },
-      () => setInstalling(false),
+      (error) => {
+        // Failures pass silently, but for the one the user has to act on.
+        setInstalling(false);
+        setInstallNote(installRefusal(error));
+      },
     );
   };
 
@@ -183,6 +188,7 @@ export function AppRoot() {
       <UpdateBanner
         version={knownUpdate}
         installing={installing}
+        note={installNote}
         onInstall={install}
         onDismiss={() => setKnownUpdate(null)}
       />

@@ -9,11 +9,13 @@ export interface UpdateBannerProps {
   /** The found update's version; nothing is drawn without one. */
   version: string | null;
   installing: boolean;
+  /** Why Install cannot work here (the package manager updates this copy); replaces the button. */
+  note?: string | null;
   onInstall: () => void;
   onDismiss: () => void;
 }
 
-export function UpdateBanner({ version, installing, onInstall, onDismiss }: UpdateBannerProps) {
+export function UpdateBanner({ version, installing, note, onInstall, onDismiss }: UpdateBannerProps) {
   if (installing) {
     return (
       <div className={NOTICE} data-update-notice="installing">
@@ -24,14 +26,20 @@ export function UpdateBanner({ version, installing, onInstall, onDismiss }: Upda
   }
   if (version === null) return null;
   return (
-    <div className={NOTICE} data-update-notice="available">
+    <div className={NOTICE} data-update-notice={note ? 'refused' : 'available'}>
       <span className="text-xs">
         <span className="text-slate-200 font-semibold">v{version}</span>
         <span className="text-slate-400 ml-1">available</span>
       </span>
-      <Button size="sm" variant="primary" onClick={onInstall}>
-        <Icons.Download size={12} /> Install
-      </Button>
+      {note ? (
+        <span className="text-xs text-slate-300 max-w-xs" role="status">
+          {note}
+        </span>
+      ) : (
+        <Button size="sm" variant="primary" onClick={onInstall}>
+          <Icons.Download size={12} /> Install
+        </Button>
+      )}
       <button
         type="button"
         aria-label="Dismiss"

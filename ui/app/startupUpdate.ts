@@ -43,6 +43,15 @@ export async function runStartupUpdateCheck(onFound: (update: KnownUpdate) => vo
 }
 
 /**
+ * The text of a failed install that the user can act on, else null: a copy that the system's package
+ * manager installed is updated through it (the updater's refusal says "package manager").
+ */
+export function installRefusal(error: unknown): string | null {
+  const text = error instanceof Error ? error.message : String(error);
+  return text.includes('package manager') ? text : null;
+}
+
+/**
  * Checks afresh, installs and relaunches. Answers false when the fresh check finds nothing to install;
  * rejects when the check or the install fails.
  */

@@ -3,34 +3,21 @@
 // banner's Install puts the signed package in place and relaunches it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { startDesktop, launchApp, freePort, waitFor } from '../harness/native.mjs';
 import { startNotificationStub } from './desktop-fixtures.mjs';
-import { buildUpdateTestProgram, makeCertificates, makeMinisignKey, signMinisign } from './updater-fixtures.mjs';
-
-
-const SERVER = `
-import functools, http.server, ssl, sys
-port, root, cert, key = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
-class Handler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args): pass
-    def do_GET(self):
-        print('GET ' + self.path, flush=True)
-        super().do_GET()
-server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=root))
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(cert, key)
-server.socket = context.wrap_socket(server.socket, server_side=True)
-print('ready', flush=True)
-server.serve_forever()
-`;
+import {
+  buildUpdateTestProgram,
+  makeCertificates,
+  makeMinisignKey,
+  offerUpdate,
+  startUpdateServer,
+} from './updater-fixtures.mjs';
 
 let work, www, server, desktop, app, stub, marker, program;
-let serverOut = '';
-const manifestRequests = () => serverOut.split('\n').filter((line) => line === 'GET /updates.json').length;
+const manifestRequests = () => server.requests().filter((p) => p === '/updates.json').length;
 
 const notice = () =>
   app.run(() => {
@@ -51,21 +38,8 @@ before(async () => {
 
   marker = path.join(work, 'relaunched');
   const pkg = Buffer.from(`#!/bin/sh\necho "9.9.9 $*" > '${marker}'\n`);
-  fs.writeFileSync(path.join(www, 'halvix-9.9.9'), pkg);
-  fs.writeFileSync(
-    path.join(www, 'updates.json'),
-    JSON.stringify({
-      version: '9.9.9',
-      notes: 'Test notes',
-      pub_date: '2026-12-01T10:00:00Z',
-      platforms: { 'linux-x86_64': { url: `${base}/halvix-9.9.9`, signature: signMinisign(key, pkg) } },
-    }),
-  );
-  server = spawn('python3', ['-c', SERVER, String(port), www, certs.cert, certs.key], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  server.stdout.on('data', (d) => (serverOut += d));
-  await waitFor(() => serverOut.includes('ready'), { what: 'the HTTPS server' });
+  offerUpdate({ www, base, key, version: '9.9.9', pkg });
+  server = await startUpdateServer({ root: www, certs, port });
 
   desktop = await startDesktop();
   stub = await startNotificationStub(desktop);
@@ -77,7 +51,7 @@ after(async () => {
   await app?.quit({ removeProfile: true });
   await stub?.stop();
   await desktop?.stop();
-  if (server && server.exitCode === null) server.kill('SIGTERM');
+  await server?.stop();
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 

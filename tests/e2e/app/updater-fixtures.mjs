@@ -1,20 +1,20 @@
 // Test fixtures of the update tests: a minisign key pair and signatures made with node's crypto,
 // a CA and a loopback server certificate made with openssl.
 import crypto from 'node:crypto';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { repoRoot } from '../harness/native.mjs';
+import { repoRoot, waitFor } from '../harness/native.mjs';
 
 // One build folder for every update test: between them only the configuration recompiles.
 const buildDir = process.env.HALVIX_UPDATER_TEST_BUILD || path.join(repoRoot, 'build-updater-e2e');
 const source = process.env.HALVIX_UPDATER_TEST_SOURCE || repoRoot;
 
 /**
- * Builds the program with this test's manifest address, key and CA compiled in, puts a copy in a folder of
- * its own under `work` (so an install replaces that copy only) and answers its path.
+ * Builds the program with this test's manifest address, key and CA compiled in; answers the build folder
+ * (the program is its `halvix`).
  */
-export function buildUpdateTestProgram({ work, endpoint, key, certs }) {
+export function buildUpdateTestBuild({ endpoint, key, certs }) {
   execFileSync(
     'cmake',
     [
@@ -32,12 +32,73 @@ export function buildUpdateTestProgram({ work, endpoint, key, certs }) {
     { stdio: 'pipe' },
   );
   execFileSync('cmake', ['--build', buildDir, '--target', 'halvix'], { stdio: 'pipe', maxBuffer: 64 << 20 });
+  return buildDir;
+}
+
+/**
+ * Builds the test program (see buildUpdateTestBuild), puts a copy in a folder of its own under `work` (so
+ * an install replaces that copy only) and answers its path.
+ */
+export function buildUpdateTestProgram({ work, endpoint, key, certs }) {
+  const build = buildUpdateTestBuild({ endpoint, key, certs });
   const bin = path.join(work, 'bin');
   fs.mkdirSync(bin);
   const program = path.join(bin, 'halvix');
-  fs.copyFileSync(path.join(buildDir, 'halvix'), program);
+  fs.copyFileSync(path.join(build, 'halvix'), program);
   fs.chmodSync(program, 0o755);
   return program;
+}
+
+const SERVER = `
+import functools, http.server, ssl, sys
+port, root, cert, key = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args): pass
+    def do_GET(self):
+        print('GET ' + self.path, flush=True)
+        super().do_GET()
+server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=root))
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert, key)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print('ready', flush=True)
+server.serve_forever()
+`;
+
+/**
+ * A loopback HTTPS server for the files in `root`, with the certificate of makeCertificates. `requests()`
+ * answers the paths asked for so far; `stop()` ends it.
+ */
+export async function startUpdateServer({ root, certs, port }) {
+  const server = spawn('python3', ['-c', SERVER, String(port), root, certs.cert, certs.key], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let out = '';
+  server.stdout.on('data', (d) => (out += d));
+  await waitFor(() => out.includes('ready'), { what: 'the HTTPS server', timeout: 10000 });
+  return {
+    requests: () => [...out.matchAll(/^GET (.*)$/gm)].map((m) => m[1]),
+    async stop() {
+      if (server.exitCode !== null || server.signalCode !== null) return;
+      const gone = new Promise((r) => server.once('exit', r));
+      server.kill('SIGTERM');
+      await gone;
+    },
+  };
+}
+
+/** Serves `pkg` from `www` as version `version`, signed with `key`, in the manifest updates.json. */
+export function offerUpdate({ www, base, key, version, pkg }) {
+  fs.writeFileSync(path.join(www, `halvix-${version}`), pkg);
+  fs.writeFileSync(
+    path.join(www, 'updates.json'),
+    JSON.stringify({
+      version,
+      notes: 'Test notes',
+      pub_date: '2026-12-01T10:00:00Z',
+      platforms: { 'linux-x86_64': { url: `${base}/halvix-${version}`, signature: signMinisign(key, pkg) } },
+    }),
+  );
 }
 
 /** A fresh minisign key pair; `pubkey` is the configured form (base64 of the two-line key file). */

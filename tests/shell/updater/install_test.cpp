@@ -1,7 +1,11 @@
 #include "plugins/updater/install.hpp"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +62,37 @@ TEST(install, a_failed_install_leaves_the_program_and_no_temporary_file) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().rfind("could not write the update beside the program: ", 0), 0u)
         << missing.error();
+}
+
+// folder_writable as it answers where `dir` cannot be written: root writes through any mode, so for root
+// the folder is mounted read-only in a mount namespace of a child process of its own.
+bool writable_when_read_only(const fs::path& dir) {
+    if (::geteuid() != 0) {
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+        bool answer = shell::updater::folder_writable(dir);
+        fs::permissions(dir, fs::perms::owner_all);
+        return answer;
+    }
+    pid_t child = ::fork();
+    if (child == 0) {
+        bool mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                       ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                       ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                       ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        ::_exit(!mounted ? 2 : shell::updater::folder_writable(dir) ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2)
+        ADD_FAILURE() << "could not mount " << dir << " read-only";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST(install, only_a_folder_this_user_can_write_takes_an_update) {
+    temp_dir dir;
+    EXPECT_TRUE(shell::updater::folder_writable(dir.path));
+    EXPECT_FALSE(writable_when_read_only(dir.path));
+    EXPECT_FALSE(shell::updater::folder_writable(dir.path / "no-such-folder"));
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ struct temp_file {
 
 }  // namespace
 
+bool folder_writable(const std::filesystem::path& dir) {
+    const auto folder = dir.empty() ? std::filesystem::path(".") : dir;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 result<void> install_file(const std::filesystem::path& target, std::span<const std::uint8_t> data) {
     if (target.empty() || !target.has_filename()) return fail("the program's location is unknown");
     const auto dir = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();

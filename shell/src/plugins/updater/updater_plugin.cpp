@@ -103,6 +103,14 @@ class updater_plugin : public plugin {
         });
     }
 
+    // Nothing is fetched for a program whose folder this user cannot write: its package manager
+    // installed it and updates it, and a replaced file would leave the package's record wrong.
+    std::optional<std::string> refusal() const {
+        if (folder_writable(m_host->executable_path().parent_path())) return std::nullopt;
+        return m_host->context().package.name +
+               " was installed by the system's package manager and must be updated through it.";
+    }
+
     const update_offer* offer_of(const invoke_call& call) const {
         auto it = call.args.is_object() ? call.args.find("rid") : call.args.end();
         if (!call.args.is_object() || it == call.args.end() || !it->is_number_unsigned()) return nullptr;
@@ -116,6 +124,7 @@ class updater_plugin : public plugin {
         if (!offer) return reply(invoke_response::error("no such update: check for updates first"));
         auto channel = channel_of(call.args);
         if (!channel) return reply(invoke_response::error("the download's event channel is not a valid id"));
+        if (auto refused = refusal()) return reply(invoke_response::error(*refused));
         if (m_busy)
             return reply(invoke_response::error("an update is already being downloaded or installed"));
         m_busy = true;
@@ -174,6 +183,7 @@ class updater_plugin : public plugin {
         if (call.args.is_object() && it != call.args.end() && it->is_number_unsigned())
             if (auto found = m_downloaded.find(it->get<std::uint64_t>()); found != m_downloaded.end())
                 package = found->second;
+        if (auto refused = refusal()) return reply(invoke_response::error(*refused));
         if (!package) return reply(invoke_response::error("the update has not been downloaded yet"));
         if (m_busy)
             return reply(invoke_response::error("an update is already being downloaded or installed"));
