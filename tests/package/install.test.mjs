@@ -138,6 +138,7 @@ test('make deb: the install layout under /usr, lintian without errors, unpacking
     'gstreamer1.0-plugins-base',
     'gstreamer1.0-plugins-good',
     'gstreamer1.0-libav',
+    'fonts-noto-color-emoji',
   ])
     assert.ok(depends.includes(dep), `Depends: ${depends} names ${dep}`);
 
