@@ -89,10 +89,10 @@ bool writable_when_read_only(const fs::path& dir) {
 }
 
 TEST(install, only_a_folder_this_user_can_write_takes_an_update) {
-    temp_dir dir;
-    EXPECT_TRUE(shell::updater::folder_writable(dir.path));
-    EXPECT_FALSE(writable_when_read_only(dir.path));
-    EXPECT_FALSE(shell::updater::folder_writable(dir.path / "no-such-folder"));
+    test_support::temp_folder dir("install-test");
+    EXPECT_TRUE(shell::updater::folder_writable(dir.path()));
+    EXPECT_FALSE(writable_when_read_only(dir.path()));
+    EXPECT_FALSE(shell::updater::folder_writable(dir.path() / "no-such-folder"));
 }
 
 }  // namespace
