@@ -92,11 +92,11 @@ std::vector<std::string> walk_audio_files(const std::string& root) {
     return found;
 }
 
-std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths) {
+std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths, cover_folder* covers) {
     std::vector<std::optional<AudioFileInfo>> slots(paths.size());
     core::parallel_for(paths.size(), [&](std::size_t i) noexcept {
         try {
-            if (auto info = read_audio_metadata(paths[i])) slots[i] = std::move(*info);
+            if (auto info = read_audio_metadata(paths[i], covers)) slots[i] = std::move(*info);
         } catch (...) {
             // no room even for the record: the file is skipped
         }
@@ -108,7 +108,7 @@ std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths) {
     return out;
 }
 
-std::string read_all_json(const std::vector<std::string>& paths) {
+std::string read_all_json(const std::vector<std::string>& paths, cover_folder* covers) {
     // Each file's text is written where its reader thread keeps it, so the tag's buffers are let go at
     // once. Then every thread's texts are copied to their places in the answer, in walk order, each block
     // given back as soon as it is copied out: the answer's pages are then mostly the ones just let go,
@@ -118,7 +118,7 @@ std::string read_all_json(const std::vector<std::string>& paths) {
     std::vector<std::size_t> owner(paths.size());
     core::parallel_for_workers(paths.size(), [&](std::size_t worker, std::size_t i) noexcept {
         try {
-            const auto record = read_audio_record(paths[i]);
+            const auto record = read_audio_metadata(paths[i], covers);
             if (!record) return;
             const record_text text(*record);
             char* at = arenas[worker].allocate(text.size(), i);  // one thread's i only grow
@@ -157,16 +157,16 @@ std::string read_all_json(const std::vector<std::string>& paths) {
     return out;
 }
 
-shell::result<std::vector<AudioFileInfo>> scan_audio_folder(const std::string& path) {
+shell::result<std::vector<AudioFileInfo>> scan_audio_folder(const std::string& path, cover_folder* covers) {
     auto paths = files_to_read(path);
     if (!paths) return shell::fail(paths.error());
-    return read_all(*paths);
+    return read_all(*paths, covers);
 }
 
-shell::result<std::string> scan_audio_folder_json(const std::string& path) {
+shell::result<std::string> scan_audio_folder_json(const std::string& path, cover_folder* covers) {
     auto paths = files_to_read(path);
     if (!paths) return shell::fail(paths.error());
-    return read_all_json(*paths);
+    return read_all_json(*paths, covers);
 }
 
 }  // namespace halvix::audio

@@ -13,10 +13,10 @@ std::vector<std::string> walk_audio_files(const std::string& root);
 
 // Reads every file with read_audio_metadata on a fixed pool of threads; unreadable files are dropped and
 // the rest keep their order.
-std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths);
+std::vector<AudioFileInfo> read_all(const std::vector<std::string>& paths, cover_folder* covers);
 
 // The same files' records as JSON text, to_json_text(read_all(paths)), each record written as its file is
 // read.
-std::string read_all_json(const std::vector<std::string>& paths);
+std::string read_all_json(const std::vector<std::string>& paths, cover_folder* covers);
 
 }  // namespace halvix::audio

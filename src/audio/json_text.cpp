@@ -1,6 +1,6 @@
-// The records' JSON text, written directly: a scan's answer can hold a hundred megabytes of cover pictures,
-// so the texts are escaped a word at a time, records are written on all cores, and the answer is put
-// together once. The text is the same that to_json(...).dump() gives.
+// The records' JSON text, written directly: a scan's answer can hold tens of thousands of records, so the
+// texts are escaped a word at a time, records are written on all cores, and the answer is put together once.
+// The text is the same that to_json(...).dump() gives.
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -11,7 +11,6 @@
 #include "audio/path_text.hpp"
 #include "audio/record_text.hpp"
 #include "audio/text_arena.hpp"
-#include "core/base64.hpp"
 #include "core/parallel.hpp"
 #include "core/utf8.hpp"
 
@@ -34,7 +33,6 @@ struct counter {
     std::size_t size = 0;
     void put(char) { ++size; }
     void put(std::string_view s) { size += s.size(); }
-    void put_base64(const unsigned char*, std::size_t n) { size += core::base64_size(n); }
 };
 
 struct writer {
@@ -43,10 +41,6 @@ struct writer {
     void put(std::string_view s) {
         std::memcpy(at, s.data(), s.size());
         at += s.size();
-    }
-    void put_base64(const unsigned char* data, std::size_t n) {
-        core::encode_base64(data, n, at);
-        at += core::base64_size(n);
     }
 };
 
@@ -146,27 +140,8 @@ std::string_view view(const std::optional<std::string>& text) {
     return text ? std::string_view(*text) : "";
 }
 
-// The cover field: the record's data URL, or a URL's head and the picture bytes it is followed by (the
-// encoding is plain ASCII, so the text is the same as the finished URL's).
-struct cover_source {
-    std::string_view head;
-    const unsigned char* bytes = nullptr;
-    std::size_t size = 0;
-};
-
-std::optional<cover_source> cover_of(const AudioFileInfo& info) {
-    if (!info.cover_art) return std::nullopt;
-    return cover_source{*info.cover_art};
-}
-
-std::optional<cover_source> cover_of(const read_record& record, std::string_view head) {
-    if (!record.picture) return std::nullopt;
-    const auto& bytes = record.picture->bytes;
-    return cover_source{head, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
-}
-
 template <class Sink>
-void put_json(Sink& out, const AudioFileInfo& info, const std::optional<cover_source>& cover) {
+void put_json(Sink& out, const AudioFileInfo& info) {
     out.put(R"({"path":)");
     put_text(out, info.path);
     out.put(R"(,"name":)");
@@ -188,20 +163,11 @@ void put_json(Sink& out, const AudioFileInfo& info, const std::optional<cover_so
     out.put(R"(,"sample_rate":)");
     put_integer(out, info.sample_rate);
     out.put(R"(,"cover_art":)");
-    if (cover) {
-        out.put('"');
-        put_text_body(out, cover->head);
-        if (cover->size > 0) out.put_base64(cover->bytes, cover->size);
-        out.put('"');
-    } else {
+    if (info.cover_art)
+        put_text(out, *info.cover_art);
+    else
         out.put("null");
-    }
     out.put('}');
-}
-
-template <class Sink>
-void put_json(Sink& out, const AudioFileInfo& info) {
-    put_json(out, info, cover_of(info));
 }
 
 std::size_t json_size(const AudioFileInfo& info) {
@@ -212,16 +178,11 @@ std::size_t json_size(const AudioFileInfo& info) {
 
 }  // namespace
 
-record_text::record_text(const read_record& record) : m_record(record) {
-    if (record.picture) m_head = data_url_head(*record.picture);
-    counter c;
-    put_json(c, m_record.info, cover_of(m_record, m_head));
-    m_size = c.size;
-}
+record_text::record_text(const AudioFileInfo& info) : m_info(info), m_size(json_size(info)) {}
 
 void record_text::write(char* at) const {
     writer w{at};
-    put_json(w, m_record.info, cover_of(m_record, m_head));
+    put_json(w, m_info);
 }
 
 std::string to_json_text(const AudioFileInfo& info) {

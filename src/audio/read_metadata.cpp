@@ -7,10 +7,10 @@
 #include <new>
 
 #include "audio/audio_file.hpp"
+#include "audio/cover_files.hpp"
 #include "audio/path_text.hpp"
 #include "audio/read_record.hpp"
 #include "audio/tag_reader.hpp"
-#include "core/base64.hpp"
 #include "core/utf8.hpp"
 #include "shell/fs.hpp"
 
@@ -87,23 +87,18 @@ auto guarded(F&& f) -> decltype(f()) {
 
 }  // namespace
 
-std::string data_url_head(const picture_data& picture) {
-    return "data:" + picture_mime(picture.mime) + ";base64,";
-}
-
 shell::result<read_record> read_audio_record(const std::string& path) {
     return guarded([&] { return read(path); });
 }
 
-shell::result<AudioFileInfo> read_audio_metadata(const std::string& path) {
+shell::result<AudioFileInfo> read_audio_metadata(const std::string& path, cover_folder* covers) {
     return guarded([&]() -> shell::result<AudioFileInfo> {
         auto record = read(path);
         if (!record) return shell::fail(record.error());
-        if (const auto& picture = record->picture) {
-            std::string url = data_url_head(*picture);
-            core::append_base64(reinterpret_cast<const unsigned char*>(picture->bytes.data()),
-                                picture->bytes.size(), url);
-            record->info.cover_art = std::move(url);
+        if (const auto& picture = record->picture; picture && covers) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(picture->bytes.data());
+            record->info.cover_art =
+                covers->store({bytes, picture->bytes.size()}, picture_mime(picture->mime));
         }
         return std::move(record->info);
     });

@@ -7,17 +7,13 @@
 
 namespace halvix::audio {
 
-// One file's record as read, the cover still the tag's bytes: the scan's answer encodes them straight
-// into its text, read_audio_metadata makes them the data URL.
+// One file's record as read, the cover still the tag's bytes.
 struct read_record {
     AudioFileInfo info;  // cover_art unset
     std::optional<picture_data> picture;
 };
 
-// read_audio_metadata without the data URL; the same errors.
+// read_audio_metadata without the cover; the same errors.
 shell::result<read_record> read_audio_record(const std::string& path);
-
-// "data:<type>;base64,", what the cover's data URL starts with.
-std::string data_url_head(const picture_data& picture);
 
 }  // namespace halvix::audio

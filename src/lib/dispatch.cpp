@@ -3,9 +3,13 @@
 #include <array>
 #include <cstdlib>
 #include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "audio/audio_file.hpp"
+#include "audio/cover_files.hpp"
 #include "commands/audio_outputs.hpp"
 #include "commands/file_read.hpp"
 #include "commands/settings_commands.hpp"
@@ -66,21 +70,41 @@ invoke_response save_app_settings(const shell::app_handle& app, const invoke_cal
     return invoke_response::json_text("null");
 }
 
-invoke_response scan_audio_folder(const shell::app_handle&, const invoke_call& call) {
+// Cover pictures go to files in the data folder; the records carry their addresses.
+audio::cover_folder& covers_of(const shell::app_handle& app) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::unique_ptr<audio::cover_folder>> folders;
+    std::lock_guard lk(mutex);
+    auto& folder = folders[app.data_dir];
+    if (!folder) folder = std::make_unique<audio::cover_folder>(app.data_dir / "covers");
+    return *folder;
+}
+
+invoke_response scan_audio_folder(const shell::app_handle& app, const invoke_call& call) {
     auto path = args::text(call, "path");
     if (!path) return invoke_response::error(path.error());
-    // Covers make these answers large: each record's text is written as its file is read.
-    auto answer = audio::scan_audio_folder_json(*path);
+    auto answer = audio::scan_audio_folder_json(*path, &covers_of(app));
     if (!answer) return invoke_response::error(answer.error());
     return invoke_response::json_text(std::move(*answer));
 }
 
-invoke_response get_audio_metadata(const shell::app_handle&, const invoke_call& call) {
+invoke_response get_audio_metadata(const shell::app_handle& app, const invoke_call& call) {
     auto path = args::text(call, "path");
     if (!path) return invoke_response::error(path.error());
-    auto info = audio::read_audio_metadata(*path);
+    auto info = audio::read_audio_metadata(*path, &covers_of(app));
     if (!info) return invoke_response::error(info.error());
     return invoke_response::json_text(audio::to_json_text(*info));
+}
+
+// The page's own tag reading hands its pictures over the same way: the answer is the file's address, or
+// null for bytes that are no picture (or one over 16 MB).
+invoke_response save_cover_art(const shell::app_handle& app, const invoke_call& call) {
+    auto mime = args::text(call, "mime");
+    if (!mime) return invoke_response::error(mime.error());
+    auto bytes = call.attachment("data");
+    if (!bytes) return invoke_response::error(args::invalid(call.name, "data", bytes.error()));
+    auto address = covers_of(app).store(*bytes, *mime);
+    return address ? json_answer(json(*address)) : invoke_response::json_text("null");
 }
 
 invoke_response list_audio_outputs(const shell::app_handle&, const invoke_call&) {
@@ -92,7 +116,7 @@ struct command {
     invoke_response (*run)(const shell::app_handle&, const invoke_call&);
 };
 
-constexpr std::array<command, 9> k_commands = {{
+constexpr std::array<command, 10> k_commands = {{
     {"force_exit", force_exit},
     {"read_text_file", read_text_file},
     {"read_audio_file", read_audio_file},
@@ -101,6 +125,7 @@ constexpr std::array<command, 9> k_commands = {{
     {"save_app_settings", save_app_settings},
     {"scan_audio_folder", scan_audio_folder},
     {"get_audio_metadata", get_audio_metadata},
+    {"save_cover_art", save_cover_art},
     {"list_audio_outputs", list_audio_outputs},
 }};
 

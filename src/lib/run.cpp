@@ -15,6 +15,7 @@
 #include "shell/app.hpp"
 #include "shell/fs.hpp"
 #include "shell/plugins.hpp"
+#include "state/state_plugin.hpp"
 
 namespace halvix {
 
@@ -72,7 +73,8 @@ void run(const std::vector<std::string>& args, const startup_hooks& hooks) {
         .plugin(shell::plugins::shell_open())
         .plugin(shell::plugins::process())
         .plugin(shell::plugins::http())
-        .plugin(shell::plugins::updater());
+        .plugin(shell::plugins::updater())
+        .plugin(state::state_plugin());
     app.invoke_handler(dispatch_command, command_lane_of);
     app.on_window_event(handle_close_request);
 

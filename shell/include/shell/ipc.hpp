@@ -55,6 +55,8 @@ struct app_handle {
     std::filesystem::path data_dir;    // $XDG_DATA_HOME/<identifier>
     std::filesystem::path config_dir;  // $XDG_CONFIG_HOME/<identifier>
     std::filesystem::path cache_dir;   // $XDG_CACHE_HOME/<identifier>
+    // The webview's own data (its local storage among it): a dot-folder of data_dir, out of every scope.
+    std::filesystem::path webview_data_dir;
     // Ends the process at once with this status, after the page's stored data has reached disk.
     std::function<void(int)> exit;
 };

@@ -38,6 +38,8 @@ class plugin {
     virtual void invoke(std::string_view command, invoke_call call, reply_fn reply) = 0;
     // Script run in the app's pages once the document is interactive; empty for none.
     virtual std::string start_script() const { return {}; }
+    // The program is about to end (any thread): what must reach disk is written now, then it returns.
+    virtual void before_exit() {}
 };
 
 }  // namespace shell

@@ -1,9 +1,12 @@
 #include "application.hpp"
 
+#include <glib-unix.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 
 #include "assetproto/asset_protocol.hpp"
@@ -79,8 +82,20 @@ application::application(app_context context, run_options options, builder::part
 application::~application() = default;
 
 void application::terminate(int status) {
-    // WebKit's network process writes out local storage when this process goes away, so a plain
-    // exit loses nothing the page stored (checked by an undriven run storing and exiting at once).
+    // The first caller ends the program; one that comes while the plugins write out their data waits for
+    // the end instead of cutting it short.
+    static std::mutex ending;
+    ending.lock();
+    for (auto& p : m_parts.plugins) {
+        try {
+            p->before_exit();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "plugin %s failed before exit: %s\n", std::string(p->name()).c_str(),
+                         e.what());
+        } catch (...) {
+            std::fprintf(stderr, "plugin %s failed before exit\n", std::string(p->name()).c_str());
+        }
+    }
     std::fflush(nullptr);
     std::_Exit(status);
 }
@@ -93,6 +108,10 @@ result<void> application::run() {
     use_icon_theme();
     // No application id: several copies may run side by side (tests do), and no D-Bus name is needed.
     m_app = g_ptr<GtkApplication>(gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE));
+    // A polite end (a session logging out, a service manager, Ctrl+C in a terminal) keeps what was stored.
+    auto on_signal = +[](gpointer self) -> gboolean { static_cast<application*>(self)->terminate(0); };
+    g_unix_signal_add(SIGTERM, on_signal, this);
+    g_unix_signal_add(SIGINT, on_signal, this);
     g_signal_connect(m_app.get(), "activate", G_CALLBACK(+[](GtkApplication*, gpointer self) {
                          static_cast<application*>(self)->activate();
                      }),
@@ -134,7 +153,7 @@ void application::activate() {
         if (m_options.automation) enable_automation();
 
         // Local storage lives in a dot-folder of the data folder, out of reach of every file scope.
-        auto data = (m_handle.data_dir / ".webview").string();
+        auto data = m_handle.webview_data_dir.string();
         auto cache = (m_handle.cache_dir / "webview").string();
         m_session = g_ptr<WebKitNetworkSession>(webkit_network_session_new(data.c_str(), cache.c_str()));
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <taglib/apetag.h>
 #include <taglib/attachedpictureframe.h>
@@ -9,36 +10,63 @@
 #include <taglib/wavfile.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "audio/audio_file.hpp"
+#include "audio/cover_files.hpp"
 #include "audio_fixtures.hpp"
 
 namespace {
 
 using audio_test::fixture;
 using audio_test::temp_dir;
+using halvix::audio::asset_address;
+using halvix::audio::cover_folder;
 using halvix::audio::read_audio_metadata;
 using halvix::audio::to_json_text;
 
 constexpr const char* png_base64 =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
 
-std::string json_of(const std::string& path) {
-    const auto info = read_audio_metadata(path);
-    return info ? to_json_text(*info) : "error: " + info.error();
+std::string decoded(const char* base64) {
+    std::string out(std::strlen(base64), '\0');
+    std::size_t size = 0;
+    sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), base64, std::strlen(base64),
+                      nullptr, &size, nullptr, sodium_base64_VARIANT_ORIGINAL);
+    out.resize(size);
+    return out;
+}
+
+// The 1x1 picture the fixtures embed.
+const std::string png_bytes = decoded(png_base64);
+
+std::string file_text(const audio_test::fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The cover files in a folder: name -> bytes.
+std::map<std::string, std::string> cover_files(const audio_test::fs::path& dir) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (const auto& e : audio_test::fs::directory_iterator(dir, ec))
+        out[e.path().filename().string()] = file_text(e.path());
+    return out;
 }
 
 TEST(ReadAudioMetadata, ExactRecordsOfTheFixtures) {
     struct row {
         const char* file;
-        std::string rest;  // everything after "path":...,
+        std::string rest;  // everything after "path":..., the cover's address as "@<extension>"
     };
-    const std::string png = std::string("data:image/png;base64,") + png_base64;
-    const std::string jpeg = std::string("data:image/jpeg;base64,") + png_base64;
+    const std::string png = "@png", jpeg = "@jpg";
+    temp_dir covers_dir;
+    cover_folder covers(covers_dir / "covers");
     const row rows[] = {
         {"untagged_cbr.mp3",
          R"("name":"untagged_cbr.mp3","size":33017,"format":"mp3","duration_sec":2.038,"title":"untagged_cbr",)"
@@ -65,8 +93,23 @@ TEST(ReadAudioMetadata, ExactRecordsOfTheFixtures) {
     };
     for (const auto& [file, rest] : rows) {
         const std::string path = fixture(file);
-        EXPECT_EQ(json_of(path), R"({"path":")" + path + "\"," + rest) << file;
+        const auto info = read_audio_metadata(path, &covers);
+        ASSERT_TRUE(info) << file << ": " << info.error();
+        std::string want = R"({"path":")" + path + "\"," + rest;
+        if (const auto at = want.find("\"@"); at != std::string::npos) {
+            // The address of the one file of that type holding the tag's picture.
+            const std::string ext = want.substr(at + 2, 3);
+            std::string address;
+            for (const auto& [name, bytes] : cover_files(covers_dir / "covers"))
+                if (name.ends_with("." + ext) && bytes == png_bytes)
+                    address = asset_address(audio_test::fs::path(covers_dir / "covers") / name);
+            ASSERT_FALSE(address.empty()) << file;
+            want.replace(at + 1, 4, address);
+        }
+        EXPECT_EQ(to_json_text(*info), want) << file;
     }
+    // Two fixtures embed the same PNG: one file; the untyped one is taken as JPEG.
+    EXPECT_EQ(cover_files(covers_dir / "covers").size(), 2u);
 }
 
 TEST(ReadAudioMetadata, RawAacPropertiesComeFromTheAdtsFrames) {
@@ -161,12 +204,16 @@ TEST(ReadAudioMetadata, LinkGivesItsOwnPathAndTheTargetsSize) {
 }
 
 // Tags written onto copies of the untagged MP3 (and WAV) to show which tag is chosen.
+// Enough of each format for its signature; the cover files are not decoded.
+const std::string gif_bytes = "GIF89a\x01\x00\x01\x00\x80\x00\x00";
+const std::string jpeg_bytes = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00";
+
 TagLib::ID3v2::AttachedPictureFrame* picture(
-    const char* mime, const char* bytes,
+    const char* mime, const std::string& bytes,
     TagLib::ID3v2::AttachedPictureFrame::Type type = TagLib::ID3v2::AttachedPictureFrame::FrontCover) {
     auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
     frame->setMimeType(mime);
-    frame->setPicture(TagLib::ByteVector(bytes));
+    frame->setPicture(TagLib::ByteVector(bytes.data(), static_cast<unsigned>(bytes.size())));
     frame->setType(type);
     return frame;
 }
@@ -231,7 +278,10 @@ TEST(ReadAudioMetadata, ChoosesThePrimaryTagElseTheFirst) {
     const edit ape_and_v1 = [](TagLib::MPEG::File& f) {
         f.APETag(true)->setTitle("Ape Title");
         f.APETag()->setAlbum("Ape Album");
-        f.APETag()->setData("Cover Art (Front)", TagLib::ByteVector("c.jpg\0abc", 9));
+        f.APETag()->setData(
+            "Cover Art (Front)",
+            TagLib::ByteVector("c.jpg\0", 6) +
+                TagLib::ByteVector(jpeg_bytes.data(), static_cast<unsigned>(jpeg_bytes.size())));
         f.ID3v1Tag(true)->setTitle("V1 Title");
     };
     const edit v1_only = [](TagLib::MPEG::File& f) {
@@ -244,11 +294,13 @@ TEST(ReadAudioMetadata, ChoosesThePrimaryTagElseTheFirst) {
     };
     const edit pictures = [](TagLib::MPEG::File& f) {
         f.ID3v2Tag(true)->setTitle("Pictures");
-        f.ID3v2Tag()->addFrame(picture("image/PNG", "abcd", TagLib::ID3v2::AttachedPictureFrame::BackCover));
-        f.ID3v2Tag()->addFrame(picture("image/gif", "zz"));
+        f.ID3v2Tag()->addFrame(
+            picture("image/PNG", gif_bytes, TagLib::ID3v2::AttachedPictureFrame::BackCover));
+        f.ID3v2Tag()->addFrame(picture("image/gif", "GIF89a other"));
     };
-    const auto with_mime = [](const char* mime) {
-        return edit([mime](TagLib::MPEG::File& f) { f.ID3v2Tag(true)->addFrame(picture(mime, "abc")); });
+    const auto with_mime = [](const char* mime, std::string bytes = gif_bytes) {
+        return edit(
+            [mime, bytes](TagLib::MPEG::File& f) { f.ID3v2Tag(true)->addFrame(picture(mime, bytes)); });
     };
 
     struct row {
@@ -257,31 +309,55 @@ TEST(ReadAudioMetadata, ChoosesThePrimaryTagElseTheFirst) {
         const char* title;
         const char* artist;
         const char* album;
-        const char* cover;  // nullptr: none
+        const char* cover;  // the cover file's extension; nullptr: none
     };
     const row rows[] = {
         {"a.mp3", v2_without_picture_ape_with_one, "V2 Title", "V2 Artist", "", nullptr},
-        {"b.mp3", ape_and_v1, "Ape Title", "", "Ape Album", "data:image/jpeg;base64,YWJj"},
+        {"b.mp3", ape_and_v1, "Ape Title", "", "Ape Album", "jpg"},
         {"c.mp3", v1_only, "V1 Title", "V1 Artist", "", nullptr},
         {"live.set.mp3", empty_title, "live.set", "", " Spaced ", nullptr},
-        {"e.mp3", pictures, "Pictures", "", "", "data:image/png;base64,YWJjZA=="},
-        {"f.mp3", with_mime(""), "f", "", "", "data:;base64,YWJj"},
-        {"g.mp3", with_mime("image/x-art"), "g", "", "", "data:image/x-art;base64,YWJj"},
-        {"h.mp3", with_mime("image/jpg"), "h", "", "", "data:image/jpeg;base64,YWJj"},
-        {"i.mp3", with_mime("IMAGE/TIFF"), "i", "", "", "data:image/tiff;base64,YWJj"},
+        {"e.mp3", pictures, "Pictures", "", "", "png"},
+        // A type that names no picture format: the bytes tell it.
+        {"f.mp3", with_mime(""), "f", "", "", "gif"},
+        {"g.mp3", with_mime("image/x-art"), "g", "", "", "gif"},
+        {"h.mp3", with_mime("image/jpg"), "h", "", "", "jpg"},
+        {"i.mp3", with_mime("IMAGE/TIFF"), "i", "", "", "tiff"},
+        {"j.mp3", with_mime("image/webp"), "j", "", "", "webp"},
+        // The tag says it is a picture; its bytes are not one: no cover, no file.
+        {"k.mp3", with_mime("image/jpeg", "<html>not a picture</html>"), "k", "", "", nullptr},
     };
-    temp_dir dir;
+    temp_dir dir, covers_dir;
+    cover_folder covers(covers_dir / "covers");
     for (const auto& [name, tags, title, artist, album, cover] : rows) {
         const std::string path = dir.copy("untagged_cbr.mp3", name);
         save_mp3(path, tags);
-        const auto info = read_audio_metadata(path);
+        const auto info = read_audio_metadata(path, &covers);
         ASSERT_TRUE(info) << name << ": " << info.error();
         EXPECT_EQ(info->title, title) << name;
         EXPECT_EQ(info->artist, artist) << name;
         EXPECT_EQ(info->album, album) << name;
-        EXPECT_EQ(info->cover_art, cover ? std::optional<std::string>(cover) : std::nullopt) << name;
         EXPECT_EQ(info->bitrate, 128u) << name;
+        if (!cover) {
+            EXPECT_EQ(info->cover_art, std::nullopt) << name;
+            continue;
+        }
+        ASSERT_TRUE(info->cover_art) << name;
+        const auto prefix = std::string("asset://localhost/");
+        ASSERT_EQ(info->cover_art->rfind(prefix, 0), 0u) << *info->cover_art;
+        // The address names a file of that type in the covers folder holding the tag's first picture.
+        std::string file;
+        for (const auto& [n, bytes] : cover_files(covers_dir / "covers"))
+            if (asset_address(audio_test::fs::path(covers_dir / "covers") / n) == *info->cover_art) file = n;
+        ASSERT_FALSE(file.empty()) << name << " " << *info->cover_art;
+        EXPECT_TRUE(file.ends_with(std::string(".") + cover)) << file;
+        EXPECT_EQ(file_text(audio_test::fs::path(covers_dir / "covers") / file),
+                  name == std::string("b.mp3") ? jpeg_bytes : gif_bytes)
+            << name;
     }
+    // Without a covers folder nothing is written and no record has a cover.
+    const auto plain = read_audio_metadata(dir / "e.mp3");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->cover_art, std::nullopt);
 }
 
 TEST(ReadAudioMetadata, WaveTakesId3v2OverRiffInfo) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "audio/audio_file.hpp"
-#include "core/base64.hpp"
 
 namespace {
 
@@ -41,7 +40,7 @@ TEST(AudioFileJson, ListsAreArraysAndBadBytesBecomeReplacementCharacters) {
     AudioFileInfo info;
     info.path = "/x/\xff.mp3";
     info.title = "caf\xc3";
-    info.cover_art = "data:image/png;base64,AA==";
+    info.cover_art = "asset://localhost/%2Fc%2Fa.png";
     const std::string one = to_json_text(info);
     EXPECT_NE(one.find(R"("path":"/x/)"
                        "\xEF\xBF\xBD"
@@ -53,7 +52,7 @@ TEST(AudioFileJson, ListsAreArraysAndBadBytesBecomeReplacementCharacters) {
                        R"(")"),
               std::string::npos)
         << one;
-    EXPECT_NE(one.find(R"("cover_art":"data:image/png;base64,AA=="})"), std::string::npos) << one;
+    EXPECT_NE(one.find(R"("cover_art":"asset://localhost/%2Fc%2Fa.png"})"), std::string::npos) << one;
     EXPECT_EQ(to_json_text(std::vector<AudioFileInfo>{}), "[]");
     EXPECT_EQ(to_json_text(std::vector<AudioFileInfo>{info, info}), "[" + one + "," + one + "]");
     // The object form, which the dispatcher dumps itself, holds only valid texts too.
@@ -65,7 +64,7 @@ TEST(AudioFileJson, TextFormIsTheObjectFormDumped) {
     const AudioFileInfo rows[] = {
         {"/a/b.flac", "b.flac", 0, "flac", 0.0f, "", "", "", 0, 0, {}},
         {"/q\"uote\\back", "n", 18446744073709551615ull, "", 1e-7f, controls, "\xF0\x9F\x8E\xB5 \xe6\x97\xa5",
-         "x", 4294967295u, 96000, "data:image/png;base64,AA=="},
+         "x", 4294967295u, 96000, "asset://localhost/%2Fc%2Fa.png"},
         {"/bad\xc0\xafname", "\xed\xa0\x80", 5, "mp3", 3.041814f, std::nullopt, std::nullopt, std::nullopt, 1,
          2, ""},
     };
@@ -93,25 +92,6 @@ TEST(IsAudioFile, ExtensionAfterTheLastDotOfTheLastComponent) {
              row{"/", false},         row{"x.m\xff", false},     row{"x.mp4", false},
          }) {
         EXPECT_EQ(is_audio_file(path), audio) << path;
-    }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(CoverBase64, Rfc4648Vectors) {
-    struct row {
-        const char* in;
-        const char* out;
-    };
-    for (const auto& [in, out] :
-         {row{"", ""}, row{"f", "Zg=="}, row{"fo", "Zm8="}, row{"foo", "Zm9v"}, row{"foob", "Zm9vYg=="},
-          row{"fooba", "Zm9vYmE="}, row{"foobar", "Zm9vYmFy"}, row{"\xff\xfe\xfd\x00", "//79AA=="}}) {
-        std::string text = "data:";
-        const std::string bytes(in, std::strlen(in) + (std::string_view(in) == "\xff\xfe\xfd" ? 1 : 0));
-        halvix::core::append_base64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text);
-        EXPECT_EQ(text, std::string("data:") + out) << out;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/audio_file.hpp"
+#include "audio/cover_files.hpp"
 #include "audio_fixtures.hpp"
 
 namespace {
@@ -165,9 +166,34 @@ TEST(ScanAudioFolder, CommandAnswerIsTheListsText) {
         }
         EXPECT_EQ(*answer, halvix::audio::to_json_text(*list)) << path;
     }
-    const auto all = halvix::audio::scan_audio_folder_json(dir.path());
-    EXPECT_NE(all->find(R"("cover_art":"data:image/png;base64,iVBORw0KGgo)"), std::string::npos) << *all;
-    EXPECT_NE(all->find(R"("cover_art":"data:image/jpeg;base64,iVBORw0KGgo)"), std::string::npos) << *all;
+}
+
+// Covers become files, each picture once, and the records carry their addresses.
+TEST(ScanAudioFolder, CoversAreFilesNamedInTheRecords) {
+    temp_dir dir, data;
+    dir.copy("tagged.flac", "a.flac");
+    dir.copy("tagged.flac", "b/same picture.flac");
+    dir.copy("cover_png.m4a", "c.m4a");
+    dir.copy("vorbis.ogg", "d.ogg");
+    halvix::audio::cover_folder covers(data / "covers");
+    const auto list = scan_audio_folder(dir.path(), &covers);
+    ASSERT_TRUE(list) << list.error();
+    ASSERT_EQ(list->size(), 4u);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(data / "covers")) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);  // three files, one picture
+    EXPECT_EQ(files[0].extension(), ".png");
+    for (const auto& info : *list) {
+        if (info.name == "d.ogg") {
+            EXPECT_EQ(info.cover_art, std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(info.cover_art, halvix::audio::asset_address(files[0])) << info.name;
+    }
+    const auto answer = halvix::audio::scan_audio_folder_json(dir.path(), &covers);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, halvix::audio::to_json_text(*list));
+    EXPECT_EQ(answer->find("data:"), std::string::npos);
 }
 
 TEST(ScanAudioFolder, MissingPathIsTheOnlyError) {

@@ -36,6 +36,9 @@ TEST(PermissionAuthority, GrantsAndRefusals) {
         {"main", true, "updater", "download_and_install", true},
         {"main", true, "process", "restart", true},
         {"main", true, "notification", "is_permission_granted", true},
+        {"main", true, "state", "load", true},
+        {"main", true, "state", "write", true},
+        {"main", true, "state", "clear", true},
         // Setters outside the grants, unknown commands and modules.
         {"main", true, "window", "maximize", false},
         {"main", true, "window", "set_size", false},
@@ -50,6 +53,9 @@ TEST(PermissionAuthority, GrantsAndRefusals) {
         {"", true, "path", "join", false},
         {"main", false, "fs", "read_file", false},
         {"main", false, "path", "join", false},
+        {"main", false, "state", "load", false},
+        {"other", true, "state", "write", false},
+        {"main", true, "state", "drop", false},
     };
     for (const auto& c : cases) {
         auto r = authority().check(c.window, c.local, c.module, c.command);
@@ -65,7 +71,7 @@ TEST(PermissionAuthority, GrantsAndRefusals) {
 
 TEST(PermissionAuthority, AllowListShape) {
     const auto& data = authority().data();
-    EXPECT_EQ(data.allowed.size(), 153u);
+    EXPECT_EQ(data.allowed.size(), 156u);
     EXPECT_TRUE(data.denied.empty());
     EXPECT_EQ(data.command_scopes.size(), 3u);
     ASSERT_EQ(data.global_scopes.size(), 1u);
