@@ -44,11 +44,13 @@ bool has_state_table(sqlite3* db) {
 
 // A file that SQLite cannot use as our database: not one at all, damaged pages, or a foreign "state".
 bool usable(sqlite3* db) {
-    statement s;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s.stmt, nullptr) != SQLITE_OK) return false;
-    if (sqlite3_step(s.stmt) != SQLITE_ROW) return false;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-    if (!text || std::string_view(text) != "ok") return false;
+    {
+        statement s;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s.stmt, nullptr) != SQLITE_OK) return false;
+        if (sqlite3_step(s.stmt) != SQLITE_ROW) return false;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+        if (!text || std::string_view(text) != "ok") return false;
+    }  // finished before the journal mode can change
     return exec(db, "PRAGMA journal_mode=WAL");
 }
 

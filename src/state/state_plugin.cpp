@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "state/local_storage.hpp"
 #include "state/state_db.hpp"
@@ -50,7 +51,6 @@ class plugin final : public shell::plugin {
     std::string_view name() const override { return "state"; }
 
     shell::result<void> init(shell::plugin_host& host, const nlohmann::json&) override {
-        m_host = &host;
         const auto& app = host.app();
         open_options options;
         options.initial_values = [webview = app.webview_data_dir] {
@@ -90,18 +90,23 @@ class plugin final : public shell::plugin {
     }
 
   private:
-    // Off the window's thread: the snapshot may be megabytes.
+    // Off the window's thread (the snapshot may be megabytes), and on a thread of its own: the page waits
+    // for it before it shows anything, so it must not queue behind the plugins' network work.
     void load(shell::reply_fn reply) {
         std::string notice;
         {
             std::lock_guard lk(m_mutex);
             notice = std::exchange(m_notice, {});  // shown once
         }
-        m_host->run_on_worker([db = m_db, notice = std::move(notice), reply = std::move(reply)] {
-            auto values = db->load();
-            if (!values) return reply(invoke_response::error(values.error()));
-            reply(invoke_response::json_text(load_answer(*values, notice)));
-        });
+        std::thread([db = m_db, notice = std::move(notice), reply = std::move(reply)] {
+            try {
+                auto values = db->load();
+                if (!values) return reply(invoke_response::error(values.error()));
+                reply(invoke_response::json_text(load_answer(*values, notice)));
+            } catch (const std::exception& e) {
+                reply(invoke_response::error(std::string("the stored state cannot be read: ") + e.what()));
+            }
+        }).detach();
     }
 
     invoke_response write(const invoke_call& call) {
@@ -123,7 +128,6 @@ class plugin final : public shell::plugin {
         return invoke_response::json_text("null");
     }
 
-    shell::plugin_host* m_host = nullptr;
     std::shared_ptr<state_db> m_db;
     std::mutex m_mutex;
     std::string m_notice;

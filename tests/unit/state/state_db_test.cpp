@@ -83,6 +83,19 @@ TEST(StateDb, ManyWritesOfOneKeyGiveOneCommitOfTheLastValue) {
     EXPECT_EQ(load(*open_db(dir.path() / "s.db")), (entries{{"halvix-pads-v3", "999"}}));
 }
 
+// A database another tool (or an older build) left in rollback-journal mode is ours all the same.
+TEST(StateDb, ADatabaseInAnotherJournalModeIsOpenedNotSetAside) {
+    scratch_dir dir;
+    const auto file = dir.path() / "s.db";
+    sql(file,
+        "CREATE TABLE state (key TEXT PRIMARY KEY, value TEXT NOT NULL); INSERT INTO state VALUES ('k', "
+        "'1')");
+    auto db = open_db(file);
+    EXPECT_FALSE(db->report().set_aside);
+    EXPECT_FALSE(db->report().created);
+    EXPECT_EQ(load(*db), (entries{{"k", "1"}}));
+}
+
 TEST(StateDb, ClearRemovesEveryKeyButKeepsLaterWrites) {
     scratch_dir dir;
     auto db = open_db(dir.path() / "s.db");
