@@ -1,12 +1,15 @@
 // The question a close request asks; "Quit Halvix" ends the program through the native side.
+import { flushStoredState } from '../store/persist';
 import { forceExit } from './bridge';
 import { Icons } from '../components/Icons';
 import { useDialog } from './Dialog';
 
 function quit() {
   useDialog.getState().close();
-  // The process ends at once; no answer comes back.
-  forceExit().catch((error) => console.error('Failed to exit:', error));
+  // The last changes reach the host first; then the process ends at once and no answer comes back.
+  void flushStoredState()
+    .then(forceExit)
+    .catch((error) => console.error('Failed to exit:', error));
 }
 
 export function ExitDialog() {

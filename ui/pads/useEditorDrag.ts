@@ -1,5 +1,5 @@
 // The audio editor's drags: the four handles of the main area write settings patches, the overview's box
-// and grips move the zoom window. The pads store holds its writes while a drag lasts.
+// and grips move the zoom window. The stores serialise at most once a frame, so a drag costs one write per frame.
 import {
   useEffect,
   useRef,
@@ -8,7 +8,7 @@ import {
   type RefObject,
   type SetStateAction,
 } from 'react';
-import { holdPadWrites, type PadSettings } from '../store/pads';
+import type { PadSettings } from '../store/pads';
 import type { ZoomWindow } from '../waveform/editorDraw';
 import {
   handlePatch,
@@ -67,8 +67,7 @@ export function useEditorDrag({
     (event.currentTarget as Element).setPointerCapture?.(event.pointerId);
     drag.current = next;
     release.current?.();
-    const hold = holdPadWrites();
-    // A release that the editor does not see (the capture lost, the pointer elsewhere) still ends the hold.
+    // A release that the editor does not see (the capture lost, the pointer elsewhere) still ends the drag.
     const end = () => {
       window.removeEventListener('pointerup', end, true);
       window.removeEventListener('pointercancel', end, true);
@@ -76,7 +75,6 @@ export function useEditorDrag({
         drag.current = null;
         release.current = null;
       }
-      hold();
     };
     window.addEventListener('pointerup', end, true);
     window.addEventListener('pointercancel', end, true);

@@ -1,6 +1,6 @@
 // The stores, created in this order when the module is evaluated, each already holding its stored state.
 export { useLibrary } from './library';
-export { usePads, PAD_BANK_SIZE, PAD_NUM_BANKS, holdPadWrites } from './pads';
+export { usePads, PAD_BANK_SIZE, PAD_NUM_BANKS } from './pads';
 export { usePlaylists } from './playlists';
 export { useScenes } from './scenes';
 export { useCues } from './cues';

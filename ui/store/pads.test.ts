@@ -95,6 +95,7 @@ describe('reorderBank', () => {
     [2, 2, [0, 1, 2, 3, 4, 5]],
     [40, 2, [0, 1, 2, 3, 4, 5]],
   ])('from %i to %i keeps ids and selects the target', (from, to, first) => {
+    pads().setPad(0, 15, { label: 'Stored' }); // so there is a stored order to look at
     pads().reorderBank(0, from, to);
     expect(ids().slice(0, 6)).toEqual(first);
     expect([...ids()].sort((a, b) => a - b)).toEqual(Array.from({ length: 16 }, (_, i) => i));
@@ -202,16 +203,13 @@ describe('the stored value', () => {
     expect([pads().activeBank, pads().selectedPad]).toEqual([2, 0]);
   });
 
-  it('waits for a held drag to end, then writes once', () => {
-    const release = stores.holdPadWrites();
+  it('serialises a drag of many changes in one frame once, with the last value', () => {
     const write = vi.spyOn(Storage.prototype, 'setItem');
     for (let i = 1; i <= 5; i++) pads().setPadSettings(0, 0, { startOffset: i / 10 });
     expect(pads().banks[0][0].settings.startOffset).toBe(0.5);
     expect(write).not.toHaveBeenCalled();
-    release();
-    release();
-    expect(write).toHaveBeenCalledTimes(1);
     expect(storedPads().banks[0][0].settings.startOffset).toBe(0.5);
+    expect(write).toHaveBeenCalledTimes(1);
   });
 });
 

@@ -1,8 +1,8 @@
 // The pads store: every bank of pads, the bank names, the active bank and the selected pad.
 import { create } from 'zustand';
-import { persist, type PersistStorage, type StorageValue } from 'zustand/middleware';
+import { persist } from 'zustand/middleware';
 import { DEFAULT_PAD_SETTINGS, type PadSettings } from '../audio/engine/settings';
-import { isPlainObject, persisted } from './persist';
+import { isPlainObject, mapStored, persisted } from './persist';
 
 export type { PadSettings } from '../audio/engine/settings';
 
@@ -188,52 +188,10 @@ const initialData = (): PadsData => ({
 
 type Stored = Pick<PadsData, 'banks' | 'bankMeta' | 'activeBank'>;
 
-// While a pointer drag edits a pad, the stored write waits for the drag's end: the state in memory follows
-// every move, but the whole pads value is serialised and written only once.
-let held = 0;
-let deferred: { storage: PersistStorage<Stored>; name: string; value: StorageValue<Stored> } | undefined;
-
-function flushDeferred(): void {
-  const write = deferred;
-  deferred = undefined;
-  if (write) void write.storage.setItem(write.name, write.value);
-}
-
-/** Holds the stored writes of the pads store until the returned release is called (once). */
-export function holdPadWrites(): () => void {
-  held++;
-  let released = false;
-  return () => {
-    if (released) return;
-    released = true;
-    held--;
-    if (held === 0) flushDeferred();
-  };
-}
-
-if (typeof window !== 'undefined') window.addEventListener('pagehide', flushDeferred);
-
-function coalescing(storage: PersistStorage<Stored> | undefined): PersistStorage<Stored> | undefined {
-  if (!storage) return undefined;
-  return {
-    ...storage,
-    setItem(name, value) {
-      if (held > 0) {
-        deferred = { storage, name, value };
-        return;
-      }
-      deferred = undefined;
-      return storage.setItem(name, value);
-    },
-  };
-}
+const storedBanks = mapStored(mapStored(withoutPeaks));
 
 const options = persisted<PadsState, Stored>('halvix-pads-v3', {
-  partialize: ({ banks, bankMeta, activeBank }) => ({
-    banks: banks.map((bank) => bank.map(withoutPeaks)),
-    bankMeta,
-    activeBank,
-  }),
+  partialize: ({ banks, bankMeta, activeBank }) => ({ banks: storedBanks(banks), bankMeta, activeBank }),
   checks: {
     banks: Array.isArray,
     bankMeta: isPlainObject,
@@ -325,7 +283,6 @@ export const usePads = create<PadsState>()(
     },
     {
       ...options,
-      storage: coalescing(options.storage),
       // Stored pads are repaired entry by entry, so one damaged pad cannot break the view nor cost the rest.
       merge: (stored, current) => {
         const merged = checkedMerge(stored, current);

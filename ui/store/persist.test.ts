@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { envelope, restart, startWith, stored, type StoreModule } from './testing';
+import { envelope, flush, restart, startWith, stored, storedText, type StoreModule } from './testing';
 
 type PersistedName =
   | 'useLibrary'
@@ -35,6 +35,10 @@ const storeOf = (stores: StoreModule, name: PersistedName) => stores[name] as un
 const dataOf = (state: object) =>
   Object.fromEntries(Object.entries(state).filter(([, value]) => typeof value !== 'function'));
 
+// Every member anew, equal in value, and one more member: a change whatever the store persists.
+let probes = 0;
+const changed = (state: object) => ({ ...JSON.parse(JSON.stringify(dataOf(state))), probe: ++probes });
+
 let warn: ReturnType<typeof vi.spyOn>;
 let error: ReturnType<typeof vi.spyOn>;
 
@@ -51,38 +55,49 @@ describe('stored envelope', () => {
     const store = storeOf(stores, name);
     const initial = dataOf(store.getInitialState());
     expect(dataOf(store.getState())).toEqual(initial);
-    expect(window.localStorage.getItem(key)).toBeNull();
+    expect(storedText(key)).toBeNull();
 
-    store.setState({});
+    store.setState(changed(store.getState()));
 
-    const text = window.localStorage.getItem(key)!;
+    const text = storedText(key)!;
     expect(Object.keys(JSON.parse(text))).toEqual(['state', 'version']);
     expect(text).toBe(JSON.stringify(JSON.parse(text)));
     expect(JSON.parse(text).version).toBe(0);
   });
 
-  it.each(KEYS)('%s writes on every update, also one that changes nothing', async (name, key) => {
-    const stores = await startWith();
-    const setItem = vi.spyOn(Storage.prototype, 'setItem');
-    const store = storeOf(stores, name);
-    store.setState({});
-    store.setState({ ...store.getState() });
-    expect(setItem.mock.calls.filter(([k]) => k === key)).toHaveLength(2);
-  });
+  it.each(KEYS)(
+    '%s is not written for updates that keep its members, and once for many changes in a frame',
+    async (name, key) => {
+      const stores = await startWith();
+      const setItem = vi.spyOn(Storage.prototype, 'setItem');
+      const writes = () => setItem.mock.calls.filter(([k]) => k === key);
+      const store = storeOf(stores, name);
+      store.setState({});
+      store.setState({ ...store.getState() });
+      flush();
+      expect(writes()).toHaveLength(0);
+
+      store.setState(changed(store.getState()));
+      store.setState(changed(store.getState()));
+      store.setState(changed(store.getState()));
+      flush();
+      expect(writes()).toHaveLength(1);
+    },
+  );
 
   it('stores only what each store persists', async () => {
     const stores = await startWith();
+    stores.useMidi.getState().setEnabled(false);
     stores.useMidi.getState().setLearnTarget('pad_0');
     stores.useMidi.getState().setLastEvent({ kind: 'note', number: 36, channel: 0, value: 100, device: 'A' });
     stores.useShortcuts.getState().setLearnTarget('stop');
-    stores.useLibrary.getState();
-    stores.useLibrary.setState({ search: 'abc', selectedId: 'x' });
-    stores.usePads.setState({ selectedPad: 5 });
+    stores.useLibrary.setState({ tracks: [] });
+    stores.usePads.setState({ banks: [...stores.usePads.getState().banks] });
 
     expect(Object.keys(stored('halvix-midi-v2') as object)).toEqual(['state', 'version']);
     expect((stored('halvix-midi-v2') as { state: object }).state).toEqual({
       bindings: [],
-      enabled: true,
+      enabled: false,
       presets: [],
     });
     expect((stored('halvix-shortcuts-v2') as { state: { learnTarget: string } }).state.learnTarget).toBe(
@@ -300,19 +315,45 @@ describe('full storage', () => {
     });
 
     stores.usePads.setState({ activeBank: 3 });
+    flush();
 
     expect(stores.usePads.getState().activeBank).toBe(3);
     expect(warn).toHaveBeenCalledWith('Storage quota exceeded for "halvix-pads-v3"');
     expect(window.localStorage.getItem('halvix-pads-v3')).toBe(before);
   });
 
-  it('passes any other write error to the caller after the change', async () => {
+  // Writes happen at the frame, after the action has returned: the error is logged with its key, and the
+  // change stays in memory.
+  it('logs any other write error with the key, and the next change writes', async () => {
     const stores = await startWith();
-    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+    const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new DOMException('denied', 'SecurityError');
     });
-    expect(() => stores.useLayout.setState({ leftWidth: 80 })).toThrow('denied');
+    expect(() => stores.useLayout.setState({ leftWidth: 80 })).not.toThrow();
+    flush();
     expect(stores.useLayout.getState().leftWidth).toBe(80);
+    expect(error).toHaveBeenCalledWith(
+      'The stored value of "halvix-layout-v2" could not be written:',
+      expect.objectContaining({ name: 'SecurityError' }),
+    );
+    setItem.mockRestore();
+    stores.useLayout.setState({ leftWidth: 90 });
+    expect((stored('halvix-layout-v2') as { state: { leftWidth: number } }).state.leftWidth).toBe(90);
+  });
+
+  it('logs a value that cannot be serialised, and the other stores are written', async () => {
+    const stores = await startWith();
+    stores.useLayout.setState({ leftWidth: 1n as unknown as number });
+    stores.useSettings.getState().set('masterVolume', 0.3);
+    flush();
+    expect(error).toHaveBeenCalledWith(
+      'The stored value of "halvix-layout-v2" could not be serialised:',
+      expect.any(TypeError),
+    );
+    expect(storedText('halvix-layout-v2')).toBeNull();
+    expect((stored('halvix-settings-v2') as { state: { masterVolume: number } }).state.masterVolume).toBe(
+      0.3,
+    );
   });
 });
 

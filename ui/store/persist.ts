@@ -1,4 +1,12 @@
-import { createJSONStorage, type PersistOptions, type PersistStorage } from 'zustand/middleware';
+// Stored state. Inside the desktop shell the program's own database holds it: the page reads a snapshot of
+// every key once, before the interface mounts (loadStoredState), so each store hydrates synchronously from
+// real data, and hands the host the latest value of each key at most once a frame. Outside the shell
+// (page tests in a browser) local storage holds it, under the same policy. The policy:
+// - a store whose persisted members are the same references as last written is not serialised again;
+// - a store that changes many times in a frame is serialised once, at the frame;
+// - pending values are handed over on `pagehide` and before the program ends (flushStoredState).
+import type { PersistOptions, PersistStorage, StorageValue } from 'zustand/middleware';
+import { shellBridge } from '@shell/core';
 
 /** Tells whether a stored member may stand in for the member of the initial state. */
 export type MemberCheck = (value: unknown) => boolean;
@@ -38,27 +46,207 @@ export function checkLike(initial: unknown): MemberCheck {
   return (value) => typeof value === kind;
 }
 
-/**
- * Local-storage JSON storage for one persisted store. A full storage only costs the write: the change
- * stays in memory and the next change tries again. Every other write error reaches the caller.
- * Where the page has no local storage at all the store lives in memory (the middleware warns on writes).
- */
-export function createQuotaSafeStorage<S>(): PersistStorage<S> | undefined {
-  const storage = createJSONStorage<S>(() => window.localStorage);
-  if (!storage) return undefined;
+/** The native side of stored state: every key's value, and the writes. */
+export interface StateHost {
+  load(): Promise<{ entries: Record<string, unknown>; notice: string | null }>;
+  write(values: [key: string, text: string][]): Promise<void>;
+  clear(): Promise<void>;
+}
+
+interface Backend {
+  /** The parsed value of a key, undefined when absent; throws for a stored text that is not JSON. */
+  read(key: string): unknown;
+  /** The stored text of a key, undefined when absent. */
+  readText(key: string): string | undefined;
+  write(values: [string, string][]): Promise<void>;
+  clear(): Promise<void>;
+}
+
+/** The shell's state module, or null outside the shell. */
+export function shellStateHost(): StateHost | null {
+  const bridge = shellBridge();
+  if (!bridge) return null;
   return {
-    getItem: storage.getItem,
-    removeItem: storage.removeItem,
-    setItem(name, value) {
-      try {
-        storage.setItem(name, value);
-      } catch (error) {
-        if (error instanceof DOMException && error.name === 'QuotaExceededError') {
-          console.warn(`Storage quota exceeded for "${name}"`);
-          return;
+    load: () => bridge.invoke('plugin:state|load') as ReturnType<StateHost['load']>,
+    async write(values) {
+      const args: Record<string, unknown> = { keys: values.map(([key]) => key) };
+      const encoder = new TextEncoder();
+      values.forEach(([, text], i) => (args[`v${i}`] = encoder.encode(text)));
+      await bridge.invoke('plugin:state|write', args);
+    },
+    clear: async () => void (await bridge.invoke('plugin:state|clear')),
+  };
+}
+
+function localBackend(): Backend | null {
+  let storage: Storage;
+  try {
+    storage = window.localStorage;
+  } catch {
+    return null;
+  }
+  return {
+    read(key) {
+      const text = storage.getItem(key);
+      return text === null ? undefined : JSON.parse(text);
+    },
+    readText: (key) => storage.getItem(key) ?? undefined,
+    async write(values) {
+      for (const [key, text] of values) {
+        try {
+          storage.setItem(key, text);
+        } catch (error) {
+          if (error instanceof DOMException && error.name === 'QuotaExceededError') {
+            console.warn(`Storage quota exceeded for "${key}"`);
+            continue;
+          }
+          console.error(`The stored value of "${key}" could not be written:`, error);
         }
-        throw error;
       }
+    },
+    clear: async () => storage.clear(),
+  };
+}
+
+// Host calls settle one after another, so a clear and the writes after it reach the host in that order.
+function hostBackend(host: StateHost, entries: Record<string, unknown>): Backend {
+  const snapshot = new Map(Object.entries(entries));
+  let chain: Promise<void> = Promise.resolve();
+  const queue = (call: () => Promise<void>, what: string) =>
+    (chain = chain.then(call).catch((error) => console.error(`Stored state: ${what} failed:`, error)));
+  return {
+    read: (key) => snapshot.get(key),
+    readText(key) {
+      const value = snapshot.get(key);
+      return value === undefined ? undefined : typeof value === 'string' ? value : JSON.stringify(value);
+    },
+    write: (values) => queue(() => host.write(values), 'a write'),
+    clear() {
+      snapshot.clear();
+      return queue(() => host.clear(), 'clearing');
+    },
+  };
+}
+
+// A page that could not read its stored state must not write defaults over it: it runs from memory.
+const memoryBackend = (): Backend => ({
+  read: () => undefined,
+  readText: () => undefined,
+  write: async () => {},
+  clear: async () => {},
+});
+
+let backend: Backend | undefined;
+
+function currentBackend(): Backend {
+  if (backend) return backend;
+  if (shellBridge()) {
+    console.error('Stored state was read before it was loaded; this run keeps its changes in memory only');
+    backend = memoryBackend();
+  } else {
+    backend = localBackend() ?? memoryBackend();
+  }
+  return backend;
+}
+
+/**
+ * Reads every stored value once, before any store module is evaluated. Answers a notice to show the user
+ * (a damaged database set aside, a storage that cannot be read), or null.
+ */
+export async function loadStoredState(host: StateHost | null = shellStateHost()): Promise<string | null> {
+  if (!host) {
+    backend = localBackend() ?? memoryBackend();
+    return null;
+  }
+  try {
+    const { entries, notice } = await host.load();
+    backend = hostBackend(host, entries ?? {});
+    return notice ?? null;
+  } catch (error) {
+    backend = memoryBackend();
+    return `The stored state could not be read (${String(error)}). Changes made now are not kept.`;
+  }
+}
+
+/** A stored value's text as it stands, undefined when absent (the one-time reset's marker). */
+export function storedText(key: string): string | undefined {
+  return currentBackend().readText(key);
+}
+
+const written = new Map<string, StorageValue<unknown>>();
+const pending = new Map<string, StorageValue<unknown>>();
+let frame: { raf?: number; timer?: ReturnType<typeof setTimeout> } | undefined;
+
+/** Removes every stored value (pending ones too), then stores `after`. */
+export function clearStoredState(after: [string, string][] = []): Promise<void> {
+  pending.clear();
+  const b = currentBackend();
+  void b.clear();
+  return b.write(after);
+}
+
+const sameMembers = (a: unknown, b: unknown): boolean => {
+  if (a === b) return true;
+  if (!isPlainObject(a) || !isPlainObject(b)) return false;
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((k) => Object.is(a[k], b[k]));
+};
+
+function writePending(): Promise<void> {
+  if (frame) {
+    if (frame.raf !== undefined) cancelAnimationFrame(frame.raf);
+    clearTimeout(frame.timer);
+    frame = undefined;
+  }
+  if (pending.size === 0) return Promise.resolve();
+  const values: [string, string][] = [];
+  for (const [key, value] of pending) {
+    try {
+      values.push([key, JSON.stringify(value)]);
+    } catch (error) {
+      written.delete(key); // the next change tries again
+      console.error(`The stored value of "${key}" could not be serialised:`, error);
+    }
+  }
+  pending.clear();
+  return currentBackend().write(values);
+}
+
+// At the next frame, or soon when the page draws no frames (hidden, minimised).
+function schedule(): void {
+  if (frame) return;
+  frame = { timer: setTimeout(() => void writePending(), 250) };
+  if (typeof requestAnimationFrame === 'function')
+    frame.raf = requestAnimationFrame(() => void writePending());
+}
+
+/** Hands every pending value over now; settles once the host has them. */
+export function flushStoredState(): Promise<void> {
+  return writePending();
+}
+
+if (typeof window !== 'undefined') window.addEventListener('pagehide', () => void writePending());
+
+/** One persisted store's storage; `hydrated` tells it what the store started with. */
+export function storageFor<P>(name: string): PersistStorage<P> & { hydrated(state: P): void } {
+  return {
+    getItem(key) {
+      const value = currentBackend().read(key);
+      return value === undefined ? null : (value as StorageValue<P>);
+    },
+    setItem(key, value) {
+      const last = written.get(key);
+      if (last && last.version === value.version && sameMembers(last.state, value.state)) return;
+      written.set(key, value);
+      pending.set(key, value);
+      schedule();
+    },
+    removeItem(key) {
+      pending.delete(key);
+      written.delete(key);
+    },
+    hydrated(state) {
+      written.set(name, { state, version: 0 });
     },
   };
 }
@@ -87,10 +275,28 @@ export function mergeChecked<S>(checks: MemberChecks<S> = {}) {
 }
 
 interface PersistedOptions<S, P> {
-  /** The persisted part of the state; the whole state when absent. */
+  /** The persisted part of the state; the whole state when absent. Keep its members' references stable
+   * while their sources are unchanged (see `mapStored`), so an unchanged store is not written again. */
   partialize?: (state: S) => P;
   /** Checks for members whose initial value does not tell their type well enough. */
   checks?: MemberChecks<S>;
+}
+
+/**
+ * A list mapped once per list: the same list (by reference) gives the same result, so a partialize built on
+ * it hands the storage the same member while its source is unchanged.
+ */
+export function mapStored<T, U>(each: (item: T) => U): (list: readonly T[]) => U[] {
+  const cache = new WeakMap<readonly T[], U[]>();
+  return (list) => {
+    if (!Array.isArray(list)) return list as unknown as U[];
+    let out = cache.get(list);
+    if (!out) {
+      out = list.map(each);
+      cache.set(list, out);
+    }
+    return out;
+  };
 }
 
 /** The options every persisted store is declared with: its key, its own storage and the checked merge. */
@@ -98,10 +304,16 @@ export function persisted<S, P = S>(
   name: string,
   options: PersistedOptions<S, P> = {},
 ): PersistOptions<S, P> {
+  const storage = storageFor<P>(name);
+  const partialize = options.partialize ?? ((state: S) => state as unknown as P);
   return {
     name,
-    storage: createQuotaSafeStorage<P>(),
+    storage,
     ...(options.partialize ? { partialize: options.partialize } : {}),
     merge: mergeChecked<S>(options.checks) as PersistOptions<S, P>['merge'],
+    // What the store starts with counts as written: only a real change writes it again.
+    onRehydrateStorage: () => (state) => {
+      if (state) storage.hydrated(partialize(state));
+    },
   };
 }

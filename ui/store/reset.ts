@@ -1,18 +1,12 @@
-// The stores read their stored values before the storage is cleared, so the run that clears it still
+// The stores read their stored values before the stored state is cleared, so the run that clears it still
 // shows them; each store writes itself back at its first change.
 import './index';
+import { clearStoredState, storedText } from './persist';
 
 export const CLEANED_MARKER = 'halvix-cleaned-v2';
 
-/** Clears the page's whole local storage once, on the first start of this storage layout. */
+/** Clears the whole stored state once, on the first start of this storage layout. */
 export function resetStorageOnce(): void {
-  let storage: Storage;
-  try {
-    storage = window.localStorage;
-  } catch {
-    return; // no local storage for this page: nothing stored, nothing to clear
-  }
-  if (storage.getItem(CLEANED_MARKER)) return;
-  storage.clear();
-  storage.setItem(CLEANED_MARKER, 'true');
+  if (storedText(CLEANED_MARKER)) return;
+  void clearStoredState([[CLEANED_MARKER, 'true']]);
 }

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { newSceneFromPads } from './sceneSnapshot';
 import type { Pad } from './pads';
 import type { Scene } from './scenes';
-import { envelope, restart, startWith, stored, type StoreModule } from './testing';
+import { envelope, restart, startWith, stored, storedText, type StoreModule } from './testing';
 
 let stores: StoreModule;
 const scenes = () => stores.useScenes.getState();
@@ -107,7 +107,7 @@ describe('saving the pads as a scene', () => {
     expect(saved.scenes[0].pads[0].source).not.toHaveProperty('peaks');
     expect(saved.scenes[0].pads[0].source).toMatchObject({ name: 'Horn', dataUrl: userSource().dataUrl });
     expect(saved.scenes[0].banks![0][0].source).toHaveProperty('peaks');
-    expect(JSON.parse(window.localStorage.getItem('halvix-scenes-v2')!).version).toBe(0);
+    expect(JSON.parse(storedText('halvix-scenes-v2')!).version).toBe(0);
 
     scenes().setActiveScene('scene-5');
     stores = await restart();

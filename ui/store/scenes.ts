@@ -3,7 +3,7 @@ import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { randomId } from './ids';
 import { withoutPeaks, type Bank, type BankMeta, type Pad } from './pads';
-import { isPlainObject, isStringOrNull, persisted } from './persist';
+import { isPlainObject, isStringOrNull, mapStored, persisted } from './persist';
 
 export interface Scene {
   id: string;
@@ -44,8 +44,10 @@ function storedScene(scene: Scene): Scene {
   return { ...scene, pads: scene.pads.map(withoutPeaks) };
 }
 
+const storedScenes = mapStored(storedScene);
+
 const options = persisted<ScenesState, ScenesData>('halvix-scenes-v2', {
-  partialize: (state) => ({ scenes: state.scenes.map(storedScene), activeSceneId: state.activeSceneId }),
+  partialize: (state) => ({ scenes: storedScenes(state.scenes), activeSceneId: state.activeSceneId }),
   checks: { scenes: Array.isArray, activeSceneId: isStringOrNull },
 });
 const checkedMerge = options.merge!;

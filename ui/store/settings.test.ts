@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { musicPlayer } from '../audio/musicPlayer';
 import { DEFAULT_SETTINGS, useSettings, type Settings, type SettingsState } from './settings';
-import { envelope, startWith, stored } from './testing';
+import { envelope, startWith, stored, storedText } from './testing';
 
 const recordOf = ({ set: _set, ...record }: SettingsState) => record;
 
@@ -64,7 +64,7 @@ describe('settings record', () => {
   it('survives a restart', async () => {
     let stores = await startWith();
     stores.useSettings.getState().set('duckAmount', 0.6);
-    stores = await startWith({ 'halvix-settings-v2': window.localStorage.getItem('halvix-settings-v2')! });
+    stores = await startWith({ 'halvix-settings-v2': storedText('halvix-settings-v2')! });
     expect(stores.useSettings.getState().duckAmount).toBe(0.6);
   });
 });

@@ -1,30 +1,31 @@
-// The program started without WebDriver. WebKit gives a driven view an ephemeral storage, so whatever must
-// survive a restart is tested undriven: input goes through the X server at points a driven run measured,
-// and what WebKit stored is read from its local-storage database once the program has ended.
+// The program started without WebDriver, as an operator starts it: input goes through the X server at
+// points a driven run measured, and what the program stored is read from its database once it has ended.
 import { spawn, execFileSync } from 'node:child_process';
-import { readdirSync, rmSync, statSync } from 'node:fs';
+import { existsSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { appBinary, freshProfile, profileEnv, sleep, waitFor } from '../harness/native.mjs';
 
-/** The stored text of `key` in the local-storage database WebKit keeps under the data folder. */
+/** The program's stored-state database in a data folder. */
+export const stateDatabase = (dataDir) => join(dataDir, '.state', 'halvix.db');
+
+/** The stored text of `key` in the program's stored-state database, or null. */
 export function storedValue(dataDir, key) {
-  const found = [];
-  const walk = (dir) => {
-    for (const name of readdirSync(dir)) {
-      const path = join(dir, name);
-      if (statSync(path).isDirectory()) walk(path);
-      else if (name === 'localstorage.sqlite3') found.push(path);
-    }
-  };
-  walk(join(dataDir, '.webview'));
-  if (found.length !== 1) throw new Error(`${found.length} local-storage databases`);
-  const hex = execFileSync('sqlite3', [found[0], `SELECT hex(value) FROM ItemTable WHERE key = '${key}'`])
+  const file = stateDatabase(dataDir);
+  if (!existsSync(file)) return null;
+  const hex = execFileSync('sqlite3', [file, `SELECT hex(value) FROM state WHERE key = '${key.replaceAll("'", "''")}'`])
     .toString()
     .trim();
-  return hex ? Buffer.from(hex, 'hex').toString('utf16le') : null;
+  return hex ? Buffer.from(hex, 'hex').toString('utf8') : null;
 }
 
-/** The `state` of a persisted store, as WebKit wrote it. */
+/**
+ * On a fresh profile: waits until the page has started (its first start stores the reset's marker), so an
+ * undriven run knows the page is there before it waits for the splash.
+ */
+export const pageStarted = (dataDir) =>
+  waitFor(() => storedValue(dataDir, 'halvix-cleaned-v2'), { what: 'the page to start', timeout: 60000, interval: 200 });
+
+/** The `state` of a persisted store, as the program stored it. */
 export function storedState(dataDir, key) {
   const text = storedValue(dataDir, key);
   return text ? JSON.parse(text).state : null;

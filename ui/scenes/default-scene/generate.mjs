@@ -18,6 +18,8 @@ const { module } = await runnerImport(path.join(here, 'build.ts'), {
   root: ui,
   configFile: false,
   logLevel: 'error',
+  // The stores it loads reach the shell's page module for stored state.
+  resolve: { alias: { '@shell': path.resolve(ui, '..', 'shell', 'page') } },
 });
 const bytes = await module.buildDefaultSceneArchive();
 fs.mkdirSync(path.dirname(out), { recursive: true });
