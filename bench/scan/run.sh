@@ -11,7 +11,7 @@ bin=$build/bench/scan_bench
 mkdir -p "$build/bench"
 cmake --build "$build" --target halvix_app > /dev/null
 g++ -std=c++23 -O2 -DNDEBUG -I"$src/src" -I"$src/shell/include" "$here/scan_bench.cpp" \
-    "$build/src/libhalvix_app.a" $(pkg-config --cflags --libs taglib) -pthread -o "$bin"
+    "$build/src/libhalvix_app.a" $(pkg-config --cflags --libs taglib libsodium sqlite3) -pthread -o "$bin"
 
 py=python3
 for cand in /usr/bin/python3 python3; do

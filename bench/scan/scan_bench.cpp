@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audio/audio_file.hpp"
+#include "audio/cover_files.hpp"
 #include "audio/folder_scan.hpp"
 
 namespace {
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string mode = argv[1], root = argv[2];
+    // Covers are written as the command writes them: into COVERS_DIR, else a folder in /tmp.
+    const char* covers_env = std::getenv("COVERS_DIR");
+    cover_folder covers_folder(covers_env ? covers_env : "/tmp/halvix-bench-covers");
+    cover_folder* const covers = &covers_folder;
     if (mode == "evict") {
         evict(root);
         return 0;
@@ -74,8 +79,8 @@ int main(int argc, char** argv) {
     if (mode == "json" || mode == "list-json") {
         shell::result<std::string> text = shell::fail("");
         if (mode == "json") {
-            text = scan_audio_folder_json(root);
-        } else if (const auto list = scan_audio_folder(root)) {
+            text = scan_audio_folder_json(root, covers);
+        } else if (const auto list = scan_audio_folder(root, covers)) {
             text = to_json_text(*list);
         } else {
             text = shell::fail(list.error());
@@ -90,7 +95,7 @@ int main(int argc, char** argv) {
     std::chrono::steady_clock::duration counting{};  // not part of the work timed
     std::size_t files = 0, bytes = 0;
     if (mode == "scan") {
-        const auto text = scan_audio_folder_json(root);
+        const auto text = scan_audio_folder_json(root, covers);
         if (!text) {
             std::fprintf(stderr, "%s\n", text.error().c_str());
             return 1;
@@ -100,7 +105,7 @@ int main(int argc, char** argv) {
         counting = std::chrono::steady_clock::now() - count_start;
         bytes = text->size();
     } else if (mode == "list") {
-        const auto list = scan_audio_folder(root);
+        const auto list = scan_audio_folder(root, covers);
         if (!list) {
             std::fprintf(stderr, "%s\n", list.error().c_str());
             return 1;
@@ -117,7 +122,7 @@ int main(int argc, char** argv) {
     } else if (mode == "seq") {
         std::vector<AudioFileInfo> list;
         for (const auto& path : walk_audio_files(root))
-            if (auto info = read_audio_metadata(path)) list.push_back(std::move(*info));
+            if (auto info = read_audio_metadata(path, covers)) list.push_back(std::move(*info));
         files = list.size();
         if (!std::getenv("NO_JSON")) bytes = to_json_text(list).size();
     } else if (mode == "floor") {

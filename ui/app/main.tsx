@@ -1,19 +1,24 @@
 import { createRoot } from 'react-dom/client';
-import { loadStoredState } from '../store/persist';
+import { flushStoredState, loadStoredState } from '../store/persist';
+import { stateHost } from './bridge';
 import '../styles/index.css';
 
 async function start() {
   // Every stored value is read before any store exists, so each store's first state is the stored one.
-  const notice = await loadStoredState();
+  performance.mark('halvix:state-requested');
+  const notice = await loadStoredState(stateHost());
   const [{ AppRoot }, { resetStorageOnce }, { useDialog }] = await Promise.all([
     import('./App'),
     import('../store/reset'),
     import('./Dialog'),
   ]);
+  performance.mark('halvix:stores-filled');
   resetStorageOnce();
   // A run driven by WebDriver reaches the stores, so its tests can change them as the views do.
   if (navigator.webdriver)
-    Object.defineProperty(window, '__halvixStores', { value: await import('../store/index') });
+    Object.defineProperty(window, '__halvixStores', {
+      value: { ...(await import('../store/index')), flushStoredState },
+    });
   // No strict-mode wrapper: every start-up effect runs once per page load.
   createRoot(document.getElementById('root')!).render(<AppRoot />);
   if (notice)
