@@ -1,3 +1,5 @@
+import type { StateHost } from '../store/persist';
+
 // The interface's door to the native side: the program's own commands (audio reads, the library, the
 // exit) go through here alone. Outside the desktop shell every operation falls back, so the page still
 // runs in an ordinary browser.
@@ -132,6 +134,22 @@ export function readAudioFile(path: string): Promise<unknown> {
 /** Ends the program at once; no answer comes back. */
 export function forceExit(): Promise<void> {
   return command('force_exit');
+}
+
+/** The shell's stored-state module, or null outside the shell. */
+export function stateHost(): StateHost | null {
+  if (!isNativeRuntime()) return null;
+  return {
+    load: () => command('plugin:state|load'),
+    async write(values) {
+      // Each value travels as bytes beside the call, so the window's thread never parses it again.
+      const args: Record<string, unknown> = { keys: values.map(([key]) => key) };
+      const encoder = new TextEncoder();
+      values.forEach(([, text], i) => (args[`v${i}`] = encoder.encode(text)));
+      await command('plugin:state|write', args);
+    },
+    clear: async () => void (await command('plugin:state|clear')),
+  };
 }
 
 /**

@@ -6,7 +6,6 @@
 // - a store that changes many times in a frame is serialised once, at the frame;
 // - pending values are handed over on `pagehide` and before the program ends (flushStoredState).
 import type { PersistOptions, PersistStorage, StorageValue } from 'zustand/middleware';
-import { shellBridge } from '@shell/core';
 
 /** Tells whether a stored member may stand in for the member of the initial state. */
 export type MemberCheck = (value: unknown) => boolean;
@@ -60,22 +59,6 @@ interface Backend {
   readText(key: string): string | undefined;
   write(values: [string, string][]): Promise<void>;
   clear(): Promise<void>;
-}
-
-/** The shell's state module, or null outside the shell. */
-export function shellStateHost(): StateHost | null {
-  const bridge = shellBridge();
-  if (!bridge) return null;
-  return {
-    load: () => bridge.invoke('plugin:state|load') as ReturnType<StateHost['load']>,
-    async write(values) {
-      const args: Record<string, unknown> = { keys: values.map(([key]) => key) };
-      const encoder = new TextEncoder();
-      values.forEach(([, text], i) => (args[`v${i}`] = encoder.encode(text)));
-      await bridge.invoke('plugin:state|write', args);
-    },
-    clear: async () => void (await bridge.invoke('plugin:state|clear')),
-  };
 }
 
 function localBackend(): Backend | null {
@@ -138,22 +121,18 @@ const memoryBackend = (): Backend => ({
 
 let backend: Backend | undefined;
 
+// Until a host's snapshot is loaded, local storage serves (the page outside the shell, and tests).
 function currentBackend(): Backend {
-  if (backend) return backend;
-  if (shellBridge()) {
-    console.error('Stored state was read before it was loaded; this run keeps its changes in memory only');
-    backend = memoryBackend();
-  } else {
-    backend = localBackend() ?? memoryBackend();
-  }
+  backend ??= localBackend() ?? memoryBackend();
   return backend;
 }
 
 /**
- * Reads every stored value once, before any store module is evaluated. Answers a notice to show the user
- * (a damaged database set aside, a storage that cannot be read), or null.
+ * Reads every stored value once, before any store module is evaluated: from the host inside the shell,
+ * from local storage outside it (no host). Answers a notice to show the user (a damaged database set
+ * aside, a storage that cannot be read), or null.
  */
-export async function loadStoredState(host: StateHost | null = shellStateHost()): Promise<string | null> {
+export async function loadStoredState(host: StateHost | null): Promise<string | null> {
   if (!host) {
     backend = localBackend() ?? memoryBackend();
     return null;
