@@ -18,12 +18,15 @@ std::string library(int variant) {
     for (int i = 0; i < 20000; ++i) {
         if (i) out += ',';
         const std::string n = std::to_string(i);
-        out += R"({"id":"track-)" + n + R"(","title":"Track )" + n + R"(","artist":"Artist )" + std::to_string(i % 300) +
-               R"(","album":"Album )" + std::to_string(i % 1500) + R"(","durationSec":)" + std::to_string(120 + i % 240) +
-               R"(,"url":"/home/operator/Music/Artist )" + std::to_string(i % 300) + "/" + n +
-               R"(.mp3","coverArt":"asset://localhost/%2Fhome%2Foperator%2F.local%2Fshare%2Fcom.corvane.halvix%2Fcovers%2F)" +
-               std::to_string(100000 + i % 1500) + R"(0123456789abcdef0123456.jpg","source":"imported","color":"#3B82F6","addedAt":)" +
-               std::to_string(1700000000000LL + i + variant) + "}";
+        out +=
+            R"({"id":"track-)" + n + R"(","title":"Track )" + n + R"(","artist":"Artist )" +
+            std::to_string(i % 300) + R"(","album":"Album )" + std::to_string(i % 1500) +
+            R"(","durationSec":)" + std::to_string(120 + i % 240) +
+            R"(,"url":"/home/operator/Music/Artist )" + std::to_string(i % 300) + "/" + n +
+            R"(.mp3","coverArt":"asset://localhost/%2Fhome%2Foperator%2F.local%2Fshare%2Fcom.corvane.halvix%2Fcovers%2F)" +
+            std::to_string(100000 + i % 1500) +
+            R"(0123456789abcdef0123456.jpg","source":"imported","color":"#3B82F6","addedAt":)" +
+            std::to_string(1700000000000LL + i + variant) + "}";
     }
     return out + R"(]},"version":0})";
 }
@@ -40,7 +43,8 @@ figures time_commits(halvix::state::state_db& db, int runs, F&& value_of) {
         db.put(key, value);  // queued: not part of the commit
         const auto start = std::chrono::steady_clock::now();
         db.flush();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms.back()};
@@ -50,7 +54,8 @@ figures time_commits(halvix::state::state_db& db, int runs, F&& value_of) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
-    const auto dir = std::filesystem::temp_directory_path() / ("halvix-commit-bench-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("halvix-commit-bench-" + std::to_string(::getpid()));
     auto db = halvix::state::state_db::open(dir / "halvix.db");
     if (!db) {
         std::fprintf(stderr, "%s\n", db.error().c_str());
@@ -58,14 +63,16 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> values{library(0), library(1)};
     const auto big = time_commits(**db, runs, [&](int r) {
-        return std::pair<std::string, std::string>("halvix-library-v2", values[static_cast<std::size_t>(r % 2)]);
+        return std::pair<std::string, std::string>("halvix-library-v2",
+                                                   values[static_cast<std::size_t>(r % 2)]);
     });
     const auto small = time_commits(**db, runs, [&](int r) {
         return std::pair<std::string, std::string>(
-            "halvix-settings-v2", R"({"state":{"masterVolume":0.)" + std::to_string(r % 10) + R"(},"version":0})");
+            "halvix-settings-v2",
+            R"({"state":{"masterVolume":0.)" + std::to_string(r % 10) + R"(},"version":0})");
     });
-    std::printf("library batch (%.1f MB): median %.1f ms, slowest %.1f ms\n", values[0].size() / 1e6, big.median,
-                big.worst);
+    std::printf("library batch (%.1f MB): median %.1f ms, slowest %.1f ms\n", values[0].size() / 1e6,
+                big.median, big.worst);
     std::printf("one-setting batch: median %.2f ms, slowest %.2f ms\n", small.median, small.worst);
     db->reset();
     std::filesystem::remove_all(dir);
