@@ -47,7 +47,11 @@ function Splash({ finished }: { finished: boolean }) {
       <img
         src="/logo.png?v=2"
         alt="Halvix Logo"
-        className="w-20 h-20 object-contain drop-shadow-[0_0_32px_rgba(34,211,238,0.45)] animate-pulse-soft"
+        className={classNames(
+          'w-20 h-20 object-contain drop-shadow-[0_0_32px_rgba(34,211,238,0.45)]',
+          // A pulse behind a transparent splash would repaint the window for ever.
+          !finished && 'animate-pulse-soft',
+        )}
       />
       <Wordmark
         className="mt-5 text-[24px] tracking-wide text-slate-100 uppercase font-monument"
