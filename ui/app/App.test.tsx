@@ -18,14 +18,20 @@ const engine = vi.hoisted(() => ({
   duckAttack: 0.05,
   duckRelease: 0.4,
 }));
-const scene = vi.hoisted(() => ({ answer: false, calls: [] as [File, boolean][] }));
+const scene = vi.hoisted(() => ({
+  answer: false,
+  calls: [] as [File, boolean][],
+  notCopied: [] as { name: string; reason: string }[],
+}));
 
 vi.mock('../audio/engine', () => ({ AudioEngine: engine }));
 vi.mock('../scenes/archive', async (importOriginal) => ({
   ...(await importOriginal<typeof import('../scenes/archive')>()),
-  importHalvixFileToStore: async (file: File, isDefault: boolean) => {
+  importSceneArchive: async (file: File, isDefault: boolean) => {
     scene.calls.push([file, isDefault]);
-    return scene.answer;
+    return scene.answer
+      ? { ok: true, sceneId: 'scene-1', notCopied: [] }
+      : { ok: false, reason: 'refused', notCopied: scene.notCopied };
   },
 }));
 
@@ -54,6 +60,7 @@ async function start(stored: Record<string, string> = {}, { strict = false } = {
 beforeEach(() => {
   scene.answer = false;
   scene.calls = [];
+  scene.notCopied = [];
   engine.duckAmount = 0.3;
   fetchMock.mockReset();
   fetchMock.mockResolvedValue(new Response(new Blob([new Uint8Array([80, 75])]), { status: 200 }));
@@ -90,6 +97,21 @@ describe('default scene', () => {
     const { useSettings } = await start();
     expect(scene.calls).toHaveLength(imports);
     expect(useSettings.getState().hasLoadedDefaultScene).toBe(false);
+  });
+
+  it('sounds that cannot be copied leave the flag unset and are named in a notice', async () => {
+    scene.notCopied = [
+      { name: 'Air Horn', reason: 'No space left on device (os error 28)' },
+      { name: 'Applause', reason: 'No space left on device (os error 28)' },
+    ];
+    const { useSettings } = await start();
+    expect(useSettings.getState().hasLoadedDefaultScene).toBe(false);
+    expect([...document.querySelectorAll('[data-notice]')].map((n) => n.textContent)).toEqual([
+      '2 sounds could not be copied into the media folder' +
+        'Air Horn: No space left on device (os error 28)' +
+        'Applause: No space left on device (os error 28)' +
+        'The default scene was not added; it is tried again at the next start.',
+    ]);
   });
 
   it('a failed fetch is logged', async () => {

@@ -12,6 +12,7 @@ import { useView } from '../store/view';
 import { applyTheme } from '../styles/theme';
 import { isNativeRuntime } from './bridge';
 import { DialogHost } from './Dialog';
+import { NoticeHost } from './Notices';
 import { showExitDialog } from './ExitDialog';
 import { LibraryView } from '../library/LibraryView';
 import { PadsView } from '../pads/PadsView';
@@ -189,6 +190,7 @@ export function AppRoot() {
         </div>
       </div>
       <DialogHost />
+      <NoticeHost />
       <UpdateBanner
         version={knownUpdate}
         installing={installing}

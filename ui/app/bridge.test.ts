@@ -114,6 +114,7 @@ describe('persistUserAudio inside the shell', () => {
     const bridge = await load({ native: true });
     const file = audioFile('a.wav');
     expect(await bridge.persistUserAudio(file)).toBe('blob:page/1');
+    expect(await bridge.storeUserAudio(file)).toEqual({ url: 'blob:page/1', error: 'forbidden path: /x' });
     expect(URL.createObjectURL).toHaveBeenCalledWith(file);
     expect(error).toHaveBeenCalledWith(
       'Failed to persist user audio, falling back to blob:',

@@ -3,6 +3,8 @@ import type { StateHost } from '../store/persist';
 // The interface's door to the native side: the program's own commands (audio reads, the library, the
 // exit) go through here alone. Outside the desktop shell every operation falls back, so the page still
 // runs in an ordinary browser.
+import { errorText } from '../components/utils';
+
 /**
  * True when the page runs inside the desktop shell, which puts its bridge object on the window: the one
  * test of it for the whole interface.
@@ -75,12 +77,19 @@ export function storedFileName(name: string, now = Date.now(), random = Math.ran
   return `media_${now}_${random.toString(36).slice(2, 8)}.${storedExtension(name)}`;
 }
 
+/** Where a user audio file is kept; `error` says why the copy failed, and `url` then lasts while the page is open. */
+export interface StoredAudio {
+  url: string;
+  error?: string;
+}
+
 /**
- * Copies a user audio file into the application data folder and answers its asset URL; outside the shell,
- * or when the copy cannot be made, a blob URL that lasts while the page is open. Never rejects.
+ * Copies a user audio file into the application data folder and answers its asset URL; outside the shell
+ * a blob URL that lasts while the page is open. When the copy cannot be made, that blob URL and why.
+ * Never rejects.
  */
-export async function persistUserAudio(file: File): Promise<string> {
-  if (!isNativeRuntime()) return URL.createObjectURL(file);
+export async function storeUserAudio(file: File): Promise<StoredAudio> {
+  if (!isNativeRuntime()) return { url: URL.createObjectURL(file) };
   try {
     const [{ appDataDir, join }, { mkdir, writeFile }, { convertFileSrc }] = await Promise.all([
       import('@shell/path'),
@@ -92,11 +101,16 @@ export async function persistUserAudio(file: File): Promise<string> {
     await mkdir(folder, { recursive: true }).catch(() => {});
     const path = await join(folder, storedFileName(file.name));
     await writeFile(path, new Uint8Array(await file.arrayBuffer()));
-    return convertFileSrc(path);
+    return { url: convertFileSrc(path) };
   } catch (error) {
     console.error('Failed to persist user audio, falling back to blob:', error);
-    return URL.createObjectURL(file);
+    return { url: URL.createObjectURL(file), error: errorText(error) };
   }
+}
+
+/** The URL of `storeUserAudio` alone. */
+export async function persistUserAudio(file: File): Promise<string> {
+  return (await storeUserAudio(file)).url;
 }
 
 const withLibraryMembers = (record: NativeRecord): AudioFileRecord => ({

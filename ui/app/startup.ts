@@ -3,7 +3,8 @@ import { AudioEngine } from '../audio/engine';
 import { musicPlayer } from '../audio/musicPlayer';
 import { createBank, usePads } from '../store/pads';
 import { useSettings } from '../store/settings';
-import { importHalvixFileToStore } from '../scenes/archive';
+import { importSceneArchive } from '../scenes/archive';
+import { notifyNotCopied } from './mediaNotices';
 
 const MIN_BANKS = 4;
 
@@ -11,7 +12,8 @@ let defaultScene: Promise<void> | undefined;
 
 /**
  * Imports the embedded default scene while it has not been imported yet. Runs at most once per page load,
- * however often the root mounts.
+ * however often the root mounts. When its sounds cannot be copied into the media folder the scene is not
+ * added and the flag stays unset, so the next start tries again; the operator is told which and why.
  */
 export function bootstrapDefaultScene(): Promise<void> {
   defaultScene ??= (async () => {
@@ -20,8 +22,12 @@ export function bootstrapDefaultScene(): Promise<void> {
       const response = await fetch('/default_scene.halvix');
       if (!response.ok) return;
       const file = new File([await response.blob()], 'default_scene.halvix');
-      if (await importHalvixFileToStore(file, true))
-        useSettings.getState().set('hasLoadedDefaultScene', true);
+      const outcome = await importSceneArchive(file, true);
+      if (outcome.ok) useSettings.getState().set('hasLoadedDefaultScene', true);
+      notifyNotCopied(
+        outcome.notCopied,
+        'The default scene was not added; it is tried again at the next start.',
+      );
     } catch (error) {
       console.error('Failed to load default scene:', error);
     }

@@ -31,3 +31,10 @@ const AUDIO_NAME = /\.(mp3|wav|flac|ogg|aac|m4a)$/i;
 export function isAudioFile(name: string): boolean {
   return typeof name === 'string' && AUDIO_NAME.test(name);
 }
+
+/** An error as words for the operator: an Error's message, or the text a native command rejected with. */
+export function errorText(error: unknown): string {
+  if (error instanceof Error) return error.message || error.name;
+  if (typeof error === 'string') return error;
+  return String(error);
+}

@@ -1,6 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { storeUserAudio } from '../app/bridge';
 import { DialogHost, useDialog } from '../app/Dialog';
+import { NoticeHost, useNotices } from '../app/Notices';
 import { AudioEngine } from '../audio/engine';
 import { loadAudioBuffer } from '../audio/synth';
 import { usePads } from '../store/pads';
@@ -12,7 +14,7 @@ vi.mock('../audio/synth', () => ({
 }));
 
 vi.mock('../app/bridge', () => ({
-  persistUserAudio: vi.fn(async (file: File) => `blob:${file.name}`),
+  storeUserAudio: vi.fn(async (file: File) => ({ url: `blob:${file.name}` })),
 }));
 
 beforeEach(() => {
@@ -146,6 +148,24 @@ describe('PadsView', () => {
     expect(usePads.getState().banks[0][8].source).toMatchObject({ dataUrl: 'blob:Three.final.wav' });
     expect(usePads.getState().selectedPad).toBe(8);
     expect(document.querySelector('[data-part="pad-editor"]')?.textContent).toContain('Pad 09');
+  });
+
+  it('a sound that cannot be copied into the media folder is still placed, with a notice naming it and why', async () => {
+    vi.mocked(storeUserAudio)
+      .mockResolvedValueOnce({ url: 'blob:One.wav', error: 'No space left on device (os error 28)' })
+      .mockResolvedValueOnce({ url: 'asset://localhost/%2Fmedia%2Ftwo.mp3' });
+    useNotices.setState({ notices: [] });
+    view();
+    render(<NoticeHost />);
+    drop(document.querySelector('[data-part="pad-area"]')!, [audio('One.wav'), audio('Two.mp3')]);
+    await waitFor(() => expect(labels()[1]).toBe('Two'));
+    expect(usePads.getState().banks[0][0].source).toMatchObject({ dataUrl: 'blob:One.wav' });
+    const notices = [...document.querySelectorAll('[data-notice]')].map((n) => n.textContent);
+    expect(notices).toEqual([
+      '"One.wav" could not be copied into the media folder' +
+        'No space left on device (os error 28)' +
+        'The pad plays it until Halvix closes; at the next start its sound is missing.',
+    ]);
   });
 
   it('after Load with the picker cancelled, the next drop starts at the editor pad', async () => {

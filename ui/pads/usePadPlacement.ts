@@ -1,6 +1,7 @@
 // Placing dropped or picked audio files on the pads of the active bank, one after another.
 import { useRef } from 'react';
-import { persistUserAudio } from '../app/bridge';
+import { storeUserAudio } from '../app/bridge';
+import { notifyNotCopied } from '../app/mediaNotices';
 import { isAudioFile } from '../components/utils';
 import { usePads } from '../store/pads';
 import { loadedPadPatch, placementPositions } from './placement';
@@ -30,7 +31,13 @@ export function usePadPlacement(onPlaced: (position: number) => void): PadPlacem
       const at = positions[i];
       const pad = bankPads[at];
       if (!pad) continue;
-      const url = await persistUserAudio(audio[i]);
+      const { url, error } = await storeUserAudio(audio[i]);
+      if (error !== undefined) {
+        notifyNotCopied(
+          [{ name: audio[i].name, reason: error }],
+          'The pad plays it until Halvix closes; at the next start its sound is missing.',
+        );
+      }
       usePads.getState().setPad(bank, pad.id, loadedPadPatch(audio[i], url));
       usePads.getState().selectPad(at);
       onPlaced(at);

@@ -5,7 +5,7 @@ import { Icons } from '../components/Icons';
 import { Tooltip } from '../components/Tooltip';
 import { classNames } from '../components/utils';
 import type { Scene } from '../store/scenes';
-import { exportSceneArchive } from './archive';
+import { exportScene } from './archiveFlows';
 import { confirmDelete, confirmLoad, confirmOverwrite, openSceneEditor } from './sceneFlows';
 import { bankCountText, fieldText, sceneColor, userPadCount } from './sceneView';
 
@@ -87,7 +87,7 @@ export function SceneCard({ scene, active }: { scene: Scene; active: boolean }) 
           {active ? 'Reload' : 'Load Scene'}
         </Button>
         <div className="flex items-center gap-1 ml-auto">
-          <CardAction label="Export (.halvix)" onClick={() => void exportSceneArchive(scene)}>
+          <CardAction label="Export (.halvix)" onClick={() => void exportScene(scene)}>
             <Icons.Download size={15} />
           </CardAction>
           <CardAction label="Overwrite with current pads" onClick={() => confirmOverwrite(scene)}>

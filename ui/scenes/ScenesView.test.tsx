@@ -5,10 +5,12 @@ import { createBank, usePads, type Pad } from '../store/pads';
 import { useScenes, type Scene } from '../store/scenes';
 import { ScenesView } from './ScenesView';
 
+type Outcome = { ok: true; sceneId: string; notCopied: [] } | { ok: false; reason: string; notCopied: [] };
 const archive = vi.hoisted(() => ({
-  exportSceneArchive: vi.fn(async () => {}),
-  importSceneArchiveFromDialog: vi.fn(async () => {}),
-  importHalvixFileToStore: vi.fn(async () => true),
+  INVALID_ARCHIVE_ALERT: 'Invalid .halvix file: failed to import.',
+  exportSceneArchive: vi.fn(async () => ({ status: 'cancelled' })),
+  importSceneArchiveFromDialog: vi.fn(async () => null),
+  importSceneArchive: vi.fn(async (): Promise<Outcome> => ({ ok: true, sceneId: 'scene-9', notCopied: [] })),
 }));
 vi.mock('./archive', () => archive);
 
@@ -291,27 +293,34 @@ describe('dropped archives', () => {
       dataTransfer: { files, types: ['Files'] },
     });
 
-  it('imports only names ending in .halvix, one after another, counting them while they run', async () => {
-    const finish: Array<(ok: boolean) => void> = [];
-    archive.importHalvixFileToStore.mockImplementation(() => new Promise((resolve) => finish.push(resolve)));
+  it('imports only names ending in .halvix, one after another, counting them while they run; then shows the refused', async () => {
+    const finish: Array<(outcome: Outcome) => void> = [];
+    archive.importSceneArchive.mockImplementation(() => new Promise((resolve) => finish.push(resolve)));
     show([]);
     const a = file('a.halvix');
     const b = file('b.halvix');
     drop([a, file('song.mp3'), file('c.HALVIX'), b]);
     await act(async () => {});
     expect(screen.getByText('Importing 0 of 2 scenes…')).toBeTruthy();
-    expect(archive.importHalvixFileToStore.mock.calls).toEqual([[a, false]]);
+    expect(archive.importSceneArchive.mock.calls).toEqual([[a, false]]);
 
-    await act(async () => finish[0](false));
+    await act(async () => finish[0]({ ok: false, reason: 'it holds no scene.json', notCopied: [] }));
     expect(screen.getByText('Importing 1 of 2 scenes…')).toBeTruthy();
     expect(screen.getByRole('progressbar').style.width).toBe('50%');
-    expect(archive.importHalvixFileToStore.mock.calls).toEqual([
+    expect(archive.importSceneArchive.mock.calls).toEqual([
       [a, false],
       [b, false],
     ]);
+    expect(screen.queryByRole('dialog')).toBeNull();
 
-    await act(async () => finish[1](true));
+    await act(async () => finish[1]({ ok: true, sceneId: 'scene-2', notCopied: [] }));
     expect(screen.queryByText(/Importing/)).toBeNull();
+    const dialog = screen.getByRole('dialog');
+    expect(within(dialog).getByText('Scene not imported')).toBeTruthy();
+    expect(within(dialog).getByText('Invalid .halvix file: failed to import.')).toBeTruthy();
+    expect(dialog.querySelector('[data-import-refused] ul')?.textContent).toBe(
+      'a.halvix: it holds no scene.json',
+    );
   });
 
   it('a drop without archives imports nothing, and a drag over offers a copy', () => {
@@ -323,7 +332,7 @@ describe('dropped archives', () => {
     expect(over.defaultPrevented).toBe(true);
     expect(dataTransfer.dropEffect).toBe('copy');
     drop([file('song.mp3')]);
-    expect(archive.importHalvixFileToStore).not.toHaveBeenCalled();
+    expect(archive.importSceneArchive).not.toHaveBeenCalled();
     expect(screen.queryByText(/Importing/)).toBeNull();
   });
 });

@@ -6,7 +6,7 @@ import { Icons } from '../components/Icons';
 import { SearchInput } from '../components/SearchInput';
 import { Tooltip } from '../components/Tooltip';
 import { useScenes } from '../store/scenes';
-import { importHalvixFileToStore, importSceneArchiveFromDialog } from './archive';
+import { importDroppedArchive, importSceneFromDialog, showImportOutcomes } from './archiveFlows';
 import { SceneCard } from './SceneCard';
 import { saveNewScene } from './sceneFlows';
 import { filterScenes, isSceneArchiveName } from './sceneView';
@@ -18,20 +18,26 @@ interface Progress {
 
 /**
  * Dropped archives are imported one after another. Archives dropped while others still import join the
- * same run, so the progress line counts all of them and clears once the last one is done.
+ * same run, so the progress line counts all of them and clears once the last one is done; then the
+ * archives that were refused are shown together, each with its reason.
  */
 function useDropImport() {
   const [progress, setProgress] = useState<Progress>({ done: 0, total: 0 });
   const queue = useRef<Promise<void>>(Promise.resolve());
+  const run = useRef({ waiting: 0, results: [] as Awaited<ReturnType<typeof importDroppedArchive>>[] });
 
   const importFiles = (files: File[]) => {
     if (files.length === 0) return;
     setProgress((p) => ({ ...p, total: p.total + files.length }));
+    run.current.waiting += files.length;
     for (const file of files) {
       queue.current = queue.current.then(async () => {
-        // The reader logs its own failures; a failed archive is skipped.
-        await importHalvixFileToStore(file, false);
+        run.current.results.push(await importDroppedArchive(file));
         setProgress((p) => (p.done + 1 >= p.total ? { done: 0, total: 0 } : { ...p, done: p.done + 1 }));
+        if (--run.current.waiting > 0) return;
+        const { results } = run.current;
+        run.current.results = [];
+        showImportOutcomes(results);
       });
     }
   };
@@ -72,7 +78,7 @@ export function ScenesView() {
             variant="secondary"
             size="icon"
             aria-label="Import .halvix scene archive"
-            onClick={() => void importSceneArchiveFromDialog()}
+            onClick={() => void importSceneFromDialog()}
           >
             <Icons.Download size={16} />
           </Button>

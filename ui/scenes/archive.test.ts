@@ -8,7 +8,6 @@ import {
   exportSceneArchive,
   importHalvixFileToStore,
   importSceneArchiveFromDialog,
-  INVALID_ARCHIVE_ALERT,
   packSceneArchive,
 } from './archive';
 import { centralRecords, fakeServices, sceneOf, tone, userPad, zipOf } from './testArchives';
@@ -192,11 +191,15 @@ describe('archive dialogs', () => {
 
   it('exports to the chosen path and does nothing when the dialog is cancelled', async () => {
     shell.save.mockResolvedValueOnce(null);
-    await exportSceneArchive(sceneOf([createBank()]));
+    expect(await exportSceneArchive(sceneOf([createBank()]))).toEqual({ status: 'cancelled' });
     expect(shell.writeFile).not.toHaveBeenCalled();
 
     shell.save.mockResolvedValueOnce('/out/custom_scene.halvix');
-    await exportSceneArchive(sceneOf([createBank()]));
+    expect(await exportSceneArchive(sceneOf([createBank()]))).toEqual({
+      status: 'saved',
+      path: '/out/custom_scene.halvix',
+      missing: [],
+    });
     expect(shell.save).toHaveBeenLastCalledWith({
       filters: [{ name: 'Halvix Scene', extensions: ['halvix'] }],
       defaultPath: 'custom_scene.halvix',
@@ -206,26 +209,34 @@ describe('archive dialogs', () => {
     expect(centralRecords(bytes).records.map((r) => r.name)).toEqual(['scene.json']);
   });
 
-  it('only logs a failed export', async () => {
+  it('a failed export answers why, and logs it', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     shell.save.mockRejectedValueOnce('not running inside the shell');
-    await exportSceneArchive(sceneOf([createBank()]));
+    expect(await exportSceneArchive(sceneOf([createBank()]))).toEqual({
+      status: 'failed',
+      reason: 'not running inside the shell',
+    });
     expect(error).toHaveBeenCalledWith('Export failed:', 'not running inside the shell');
   });
 
-  it('alerts when the picked file is not a scene archive, and not when the pick fails', async () => {
+  it('a picked file answers its name and why it was refused; a failed or odd pick answers nothing', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
     shell.open.mockResolvedValueOnce('/in/x.halvix');
     shell.readFile.mockResolvedValueOnce(await zipOf({ 'scene.json': '[1,2]' }));
-    await importSceneArchiveFromDialog();
-    expect(alert).toHaveBeenCalledWith(INVALID_ARCHIVE_ALERT);
+    expect(await importSceneArchiveFromDialog()).toEqual({
+      file: 'x.halvix',
+      outcome: { ok: false, reason: 'scene.json is not a scene: it does not hold an object', notCopied: [] },
+    });
+    shell.open.mockResolvedValueOnce('/in/fifo.halvix');
+    shell.readFile.mockRejectedValueOnce('not a regular file: /in/fifo.halvix');
+    expect(await importSceneArchiveFromDialog()).toMatchObject({
+      file: 'fifo.halvix',
+      outcome: { ok: false, reason: 'it cannot be read: not a regular file: /in/fifo.halvix' },
+    });
 
-    alert.mockClear();
     shell.open.mockRejectedValueOnce('dialog failed');
-    await importSceneArchiveFromDialog();
+    expect(await importSceneArchiveFromDialog()).toBeNull();
     shell.open.mockResolvedValueOnce(['/a.halvix']);
-    await importSceneArchiveFromDialog();
-    expect(alert).not.toHaveBeenCalled();
+    expect(await importSceneArchiveFromDialog()).toBeNull();
   });
 });

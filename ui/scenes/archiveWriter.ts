@@ -1,8 +1,16 @@
 // The scene archive writer: a scene and its pads' audio as one ZIP. Kept free of the stores and the shell
 // so the default scene's generator packs with the very same code.
 import JSZip from 'jszip';
+import { errorText } from '../components/utils';
 import type { Pad, UserPadSource } from '../store/pads';
 import type { Scene } from '../store/scenes';
+import { MAX_ARCHIVE_BYTES } from './zipLimits';
+
+/** A sound left out of an archive: the pad's label and why its audio could not be read. */
+export interface MissingAudio {
+  name: string;
+  reason: string;
+}
 
 const EMBEDDED_PREFIXES = ['data:', 'blob:', 'asset://', 'http://asset.localhost', 'https://asset.localhost'];
 
@@ -32,6 +40,8 @@ export interface PackOptions {
   random?: () => number;
   /** Every entry's modification time; the moment each entry is added by default. */
   date?: Date;
+  /** Takes the sounds left out, one for each audio address that could not be read. */
+  missing?: MissingAudio[];
 }
 
 async function fetchBytes(url: string): Promise<Uint8Array> {
@@ -54,6 +64,8 @@ export async function packSceneArchive(scene: Scene, options: PackOptions = {}):
   // A stored scene is written as it is; only its well-formed lists of pads are searched for audio.
   const banks = Array.isArray(copy.banks) ? copy.banks.filter(Array.isArray) : [];
   const pads = [...(Array.isArray(copy.pads) ? copy.pads : []), ...banks.flat()];
+  const missing = new Set<string>();
+  let total = 0;
   for (const pad of pads) {
     if (!isEmbeddable(pad)) continue;
     const source = pad.source as UserPadSource;
@@ -62,7 +74,18 @@ export async function packSceneArchive(scene: Scene, options: PackOptions = {}):
       bytes = await fetchAudio(source.dataUrl);
     } catch (error) {
       console.error('Failed to export pad audio', error);
+      // The active bank's pads come twice (pads, then their bank): each sound is named once.
+      if (!missing.has(source.dataUrl)) {
+        missing.add(source.dataUrl);
+        options.missing?.push({ name: String(pad.label || source.name), reason: errorText(error) });
+      }
       continue;
+    }
+    total += bytes.byteLength;
+    if (total > MAX_ARCHIVE_BYTES) {
+      throw new Error(
+        `its sounds come to more than the ${MAX_ARCHIVE_BYTES >> 20} MB one scene archive can hold`,
+      );
     }
     const date = options.date ?? new Date();
     if (!folder) {

@@ -2,10 +2,12 @@ import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createBank, usePads, type UserPadSource } from '../store/pads';
 import { useScenes } from '../store/scenes';
 import { importHalvixFileToStore } from './archive';
+import { checkCopiedTotal, inspectArchive } from './zipLimits';
 import {
   fakeServices,
   overlappingBomb,
   sceneOf,
+  storedArchiveLayout,
   tone,
   userPad,
   withDeclaredSize,
@@ -98,15 +100,15 @@ describe('hostile scene archives are refused and change nothing', () => {
     const { ok, logged, services } = await importQuietly(await make());
     expect(ok).toBe(false);
     expect(logged).toMatch(message);
-    expect(services.persistUserAudio).not.toHaveBeenCalled();
+    expect(services.storeUserAudio).not.toHaveBeenCalled();
     expect(useScenes.getState().scenes).toEqual([existing]);
     expect(useScenes.getState().activeSceneId).toBe('scene-7');
   });
 
   it('keeps the scenes as they were when a copy fails half-way', async () => {
     const { services } = fakeServices();
-    vi.mocked(services.persistUserAudio)
-      .mockResolvedValueOnce('asset://localhost/one')
+    vi.mocked(services.storeUserAudio)
+      .mockResolvedValueOnce({ url: 'asset://localhost/one' })
       .mockRejectedValueOnce(new Error('disk gone'));
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const bytes = await zipOf({
@@ -130,7 +132,31 @@ describe('hostile scene archives are refused and change nothing', () => {
     const { ok, logged, services } = await importQuietly(big);
     expect(ok).toBe(false);
     expect(logged).toMatch(/would copy more than 1024 MB/);
-    expect(services.persistUserAudio).not.toHaveBeenCalled();
+    expect(services.storeUserAudio).not.toHaveBeenCalled();
+  });
+});
+
+describe('every archive the program itself writes is accepted', () => {
+  const MB = 1 << 20;
+  // All banks and the active bank's pads again, as an export writes them: one stored entry per pad.
+  const show = (pads: number, mb: number) => [
+    { name: 'assets/', size: 0 },
+    ...Array.from({ length: pads }, (_, i) => ({
+      name: `assets/pad_${i % 16}_k2j4h5g6${i}.wav`,
+      size: mb * MB,
+    })),
+    { name: 'scene.json', size: 40_000 },
+  ];
+  it.each([
+    { name: 'four full banks of 3-minute WAVs, 1.7 GB', entries: show(80, 21) },
+    { name: 'one 30-minute WAV of 300 MB', entries: show(1, 300) },
+    { name: 'three hundred full banks of short sounds, 4,816 entries', entries: show(4816, 0.01) },
+  ])('$name', ({ entries }) => {
+    const archive = storedArchiveLayout(entries);
+    const declared = new Map(inspectArchive(archive).map((e) => [e.name, e.size]));
+    expect(declared.size).toBe(entries.length);
+    const audio = entries.filter((e) => e.name.endsWith('.wav')).map((e) => e.size);
+    expect(() => checkCopiedTotal(audio, declared)).not.toThrow();
   });
 });
 
@@ -229,7 +255,7 @@ describe('what a stranger puts in pads is brought in range', () => {
     expect(imported.name).toBe(' (Imported)');
     expect(imported.tracks).toEqual([]);
     expect(imported.bankMeta).toEqual({ 0: { name: 'A' }, 1: {} });
-    expect(vi.mocked(services.persistUserAudio).mock.calls[0][0].name).toBe('pad.wav');
+    expect(vi.mocked(services.storeUserAudio).mock.calls[0][0].name).toBe('pad.wav');
     expect((imported.pads[0].source as UserPadSource).dataUrl).toMatch(/^asset:\/\/localhost\/user_media\//);
   });
 });

@@ -51,10 +51,10 @@ export function sceneOf(banks: Pad[][], patch: Partial<Scene> = {}): Scene {
 export function fakeServices() {
   const copies = new Map<string, { name: string; bytes: Uint8Array }>();
   const services: ArchiveServices = {
-    persistUserAudio: vi.fn(async (file: File) => {
+    storeUserAudio: vi.fn(async (file: File) => {
       const url = `asset://localhost/user_media/media_${copies.size}_${file.name}`;
       copies.set(url, { name: file.name, bytes: await blobBytes(file) });
-      return url;
+      return { url };
     }),
     createScene: vi.fn((scene: Scene) => {
       useScenes.setState((state) => ({ scenes: [...state.scenes, { ...scene, createdAt: Date.now() }] }));
@@ -138,5 +138,41 @@ export function overlappingBomb(bytes: Uint8Array, name: string, times: number):
   tail.setUint16(8, directory.length, true);
   tail.setUint16(10, directory.length, true);
   tail.setUint32(12, dirLength, true);
+  return out;
+}
+
+/**
+ * The shape of an archive the writer makes, without its contents: every entry stored (declared size =
+ * stored size) one after another, then the central directory. The bytes in front of the directory are
+ * never written, so even an archive of gigabytes takes only the memory its directory touches.
+ */
+export function storedArchiveLayout(entries: { name: string; size: number }[]): Uint8Array {
+  const encoder = new TextEncoder();
+  const names = entries.map((e) => encoder.encode(e.name));
+  let offset = 0;
+  const offsets = entries.map((e, i) => {
+    const at = offset;
+    offset += 30 + names[i].length + e.size;
+    return at;
+  });
+  const dirLength = names.reduce((sum, n) => sum + 46 + n.length, 0);
+  const out = new Uint8Array(offset + dirLength + 22);
+  const view = new DataView(out.buffer);
+  let at = offset;
+  entries.forEach((e, i) => {
+    view.setUint32(at, 0x02014b50, true);
+    view.setUint16(at + 10, 0, true);
+    view.setUint32(at + 20, e.size, true);
+    view.setUint32(at + 24, e.size, true);
+    view.setUint16(at + 28, names[i].length, true);
+    view.setUint32(at + 42, offsets[i], true);
+    out.set(names[i], at + 46);
+    at += 46 + names[i].length;
+  });
+  view.setUint32(at, 0x06054b50, true);
+  view.setUint16(at + 8, entries.length, true);
+  view.setUint16(at + 10, entries.length, true);
+  view.setUint32(at + 12, dirLength, true);
+  view.setUint32(at + 16, offset, true);
   return out;
 }

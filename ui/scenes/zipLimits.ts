@@ -3,11 +3,27 @@
 // any sizes it likes; neither a large declaration nor a lie about one gets past these checks.
 import type JSZip from 'jszip';
 
-export const MAX_ARCHIVE_ENTRIES = 4096;
-export const MAX_SCENE_JSON_BYTES = 8 * 1024 * 1024;
-export const MAX_ENTRY_BYTES = 256 * 1024 * 1024;
-/** Bounds both the archive's declared contents and all the audio one import copies out of it. */
-export const MAX_TOTAL_BYTES = 1024 * 1024 * 1024;
+// The bounds follow from what this program's own writer makes, so that every archive it writes comes
+// back in: a ZIP without 64-bit extensions (so at most 0xfffe entries and 4 GiB in all), its entries
+// stored uncompressed (so what they declare is never more than the file itself holds). Beyond that a
+// compressed archive from elsewhere may declare up to a fixed allowance, which bounds what a small file
+// can make the reader inflate.
+
+/** The most entries a ZIP without 64-bit extensions can list (0xffff marks a 64-bit directory). */
+export const MAX_ARCHIVE_ENTRIES = 0xfffe;
+/** The largest archive the writer makes: sizes and offsets are 32-bit. */
+export const MAX_ARCHIVE_BYTES = 0xffffffff;
+/** What a compressed archive may declare beyond its own size: its audio in all, and its scene.json. */
+export const COMPRESSED_ALLOWANCE_BYTES = 1024 * 1024 * 1024;
+export const COMPRESSED_SCENE_JSON_BYTES = 8 * 1024 * 1024;
+
+/** What an archive of `fileBytes` may declare: its entries in all (and each), and its scene.json. */
+export function archiveBounds(fileBytes: number): { total: number; sceneJson: number } {
+  return {
+    total: Math.max(fileBytes, COMPRESSED_ALLOWANCE_BYTES),
+    sceneJson: Math.max(fileBytes, COMPRESSED_SCENE_JSON_BYTES),
+  };
+}
 
 const MB = 1024 * 1024;
 const mb = (bytes: number) => `${Math.round(bytes / MB)} MB`;
@@ -63,6 +79,7 @@ export function inspectArchive(bytes: Uint8Array): EntryInfo[] {
   if (count === 0xffff || dirOffset === 0xffffffff || dirSize === 0xffffffff) {
     throw new ArchiveError('Scene archive refused: ZIP64 archives are not supported');
   }
+  const bounds = archiveBounds(bytes.byteLength);
   if (count > MAX_ARCHIVE_ENTRIES) {
     throw new ArchiveError(
       `Scene archive refused: ${count} entries, at most ${MAX_ARCHIVE_ENTRIES} are allowed`,
@@ -92,21 +109,35 @@ export function inspectArchive(bytes: Uint8Array): EntryInfo[] {
     if (packed === 0xffffffff || size === 0xffffffff) {
       throw new ArchiveError('Scene archive refused: ZIP64 archives are not supported');
     }
-    const limit = name === 'scene.json' ? MAX_SCENE_JSON_BYTES : MAX_ENTRY_BYTES;
+    const limit = name === 'scene.json' ? bounds.sceneJson : bounds.total;
     if (size > limit) {
       throw new ArchiveError(
         `Scene archive refused: entry "${name}" declares ${mb(size)}, at most ${mb(limit)} are allowed`,
       );
     }
     total += size;
-    if (total > MAX_TOTAL_BYTES) {
+    if (total > bounds.total) {
       throw new ArchiveError(
-        `Scene archive refused: its entries declare more than ${mb(MAX_TOTAL_BYTES)} in all`,
+        `Scene archive refused: its entries declare more than ${mb(bounds.total)} in all`,
       );
     }
     entries.push({ name, size, method });
   }
   return entries;
+}
+
+/**
+ * Refuses an archive whose pads would copy more audio out of it than it holds: an archive the writer made
+ * names each entry from one pad, so only pads sharing entries (by hand) can copy more, and that is
+ * allowed up to the compressed allowance.
+ */
+export function checkCopiedTotal(copiedSizes: number[], declared: Map<string, number>): void {
+  const copied = copiedSizes.reduce((sum, size) => sum + size, 0);
+  const held = [...declared.values()].reduce((sum, size) => sum + size, 0);
+  const bound = Math.max(held, COMPRESSED_ALLOWANCE_BYTES);
+  if (copied > bound) {
+    throw new ArchiveError(`Scene archive refused: its pads would copy more than ${mb(bound)} of audio`);
+  }
 }
 
 interface StreamHelper {
