@@ -1,5 +1,5 @@
 import { act, cleanup, render } from '@testing-library/react';
-import { StrictMode } from 'react';
+import { StrictMode, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { envelope, startWith } from '../store/testing';
 
@@ -35,6 +35,14 @@ vi.mock('../scenes/archive', async (importOriginal) => ({
   },
 }));
 
+const boom = vi.hoisted(() => ({ view: false, dialog: false }));
+vi.mock('../scenes/ScenesView', () => ({
+  ScenesView: () => {
+    if (boom.view) throw new Error('Scene cards exploded');
+    return <div data-testid="scenes-fine">Scenes fine</div>;
+  },
+}));
+
 const fetchMock = vi.fn();
 
 async function start(stored: Record<string, string> = {}, { strict = false } = {}) {
@@ -61,6 +69,7 @@ beforeEach(() => {
   scene.answer = false;
   scene.calls = [];
   scene.notCopied = [];
+  boom.view = false;
   engine.duckAmount = 0.3;
   fetchMock.mockReset();
   fetchMock.mockResolvedValue(new Response(new Blob([new Uint8Array([80, 75])]), { status: 200 }));
@@ -167,5 +176,58 @@ describe('stored audio values and banks at start-up', () => {
     expect(state).toMatchObject({ bankMeta: { 0: { name: 'A' } }, activeBank: 1 });
     await act(async () => usePads.setState({ banks: [first] }));
     expect(usePads.getState().banks).toHaveLength(4);
+  });
+});
+
+describe('a part that fails to draw', () => {
+  function Exploding(): ReactNode {
+    throw new Error('Editor exploded');
+  }
+
+  it('shows what failed in its place and a way back; the title bar and dialogs keep working', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await start();
+    const { useView } = await import('../store/view');
+    const { useDialog } = await import('./Dialog');
+    const { showExitDialog } = await import('./ExitDialog');
+    boom.view = true;
+    act(() => useView.getState().setView('scenes'));
+    const failure = document.querySelector('[data-failure="Scenes view"]');
+    expect(failure?.textContent).toBe('The Scenes view failedScene cards explodedTry AgainBack to Pads');
+    expect(document.querySelector('button[aria-label="Close"]')).not.toBeNull();
+    expect(document.querySelector('[data-nav="pads"]')).not.toBeNull();
+
+    act(() => showExitDialog());
+    expect(document.querySelector('[role="dialog"]')?.textContent).toContain('Exit Halvix?');
+    act(() => useDialog.getState().close());
+
+    boom.view = false;
+    const back = [...failure!.querySelectorAll('button')].find((b) => b.textContent === 'Back to Pads')!;
+    act(() => back.click());
+    expect(useView.getState().view).toBe('pads');
+    act(() => useView.getState().setView('scenes'));
+    expect(document.querySelector('[data-testid="scenes-fine"]')).not.toBeNull();
+
+    // A failing dialog shows the failure inside the dialog; the next request draws afresh.
+    act(() => useDialog.getState().show({ title: 'Edit', content: <Exploding /> }));
+    expect(document.querySelector('[role="dialog"] [data-failure="dialog"]')?.textContent).toContain(
+      'Editor exploded',
+    );
+    act(() => useDialog.getState().show({ title: 'Edit', content: <p>Fine form</p> }));
+    expect(document.querySelector('[role="dialog"]')?.textContent).toContain('Fine form');
+  });
+
+  it('Try Again draws the part anew', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await start();
+    const { useView } = await import('../store/view');
+    boom.view = true;
+    act(() => useView.getState().setView('scenes'));
+    boom.view = false;
+    const retry = [...document.querySelectorAll('[data-failure] button')].find(
+      (b) => b.textContent === 'Try Again',
+    )!;
+    act(() => (retry as HTMLButtonElement).click());
+    expect(document.querySelector('[data-testid="scenes-fine"]')).not.toBeNull();
   });
 });

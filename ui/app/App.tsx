@@ -1,9 +1,9 @@
 // The one top-level component: start-up, theme, close requests, the update offer and the window layout.
-import { listen } from '@shell/event';
 import { getCurrentWindow } from '@shell/window';
 import { useEffect, useState } from 'react';
 import { VolumeStrip } from './VolumeStrip';
 import { AudioEngine } from '../audio/engine';
+import { Button } from '../components/Button';
 import { clamp, classNames } from '../components/utils';
 import { useLayout } from '../store/layout';
 import { usePads } from '../store/pads';
@@ -13,7 +13,8 @@ import { applyTheme } from '../styles/theme';
 import { isNativeRuntime } from './bridge';
 import { DialogHost } from './Dialog';
 import { NoticeHost } from './Notices';
-import { showExitDialog } from './ExitDialog';
+import { useCloseRequests } from './ExitDialog';
+import { Failure, Guard } from './ErrorBoundary';
 import { LibraryView } from '../library/LibraryView';
 import { PadsView } from '../pads/PadsView';
 import { ScenesView } from '../scenes/ScenesView';
@@ -21,9 +22,9 @@ import { KeyboardHandler, MidiInput, QueuePanel, SettingsView, TransportPanel } 
 import { Resizer } from './Resizer';
 import { RestartNotice } from './RestartNotice';
 import { Sidebar } from './Sidebar';
-import { installRefusal, installStartupUpdate, isDesktopShell, runStartupUpdateCheck } from './startupUpdate';
+import { installRefusal, installStartupUpdate, runStartupUpdateCheck } from './startupUpdate';
 import { applyStoredAudio, bootstrapDefaultScene, topUpBanks } from './startup';
-import { TitleBar } from './TitleBar';
+import { BareTitleBar, TitleBar } from './TitleBar';
 import { UpdateBanner } from './UpdateBanner';
 import { WelcomeOverlay } from './WelcomeOverlay';
 import { Wordmark } from './Wordmark';
@@ -33,6 +34,12 @@ const MIN_SIDEBAR = 76;
 const MAX_SIDEBAR = 152;
 
 const VIEWS = { library: LibraryView, pads: PadsView, scenes: ScenesView, settings: SettingsView };
+const VIEW_NAMES: Record<string, string> = {
+  library: 'Music',
+  pads: 'Pads',
+  scenes: 'Scenes',
+  settings: 'Settings',
+};
 
 const blockContextMenu = (e: Event) => e.preventDefault();
 
@@ -101,20 +108,7 @@ export function AppRoot() {
     };
   }, []);
 
-  useEffect(() => {
-    if (!isDesktopShell()) return;
-    let unlisten: (() => void) | undefined;
-    let gone = false;
-    listen('frontend-close-requested', () => showExitDialog()).then(
-      (off) => (gone ? off() : (unlisten = off)),
-      // Without a listener a close request simply leaves the window open.
-      () => {},
-    );
-    return () => {
-      gone = true;
-      unlisten?.();
-    };
-  }, []);
+  useCloseRequests();
 
   useEffect(() => {
     if (!splashFinished) return;
@@ -156,39 +150,77 @@ export function AppRoot() {
   return (
     <div className="h-screen w-screen flex flex-col bg-bg text-slate-100 overflow-hidden">
       <Splash finished={splashFinished} />
-      <TitleBar />
-      <div className="flex-1 flex min-h-0 bg-gradient-to-b from-bg to-bg-deeper">
-        <Sidebar width={leftCollapsed ? 0 : leftWidth} />
-        {!leftCollapsed && (
-          <Resizer
-            orientation="vertical"
-            className="bg-border/40"
-            onResize={(movement) =>
-              useLayout.setState((s) => ({
-                leftWidth: clamp(s.leftWidth + movement, MIN_SIDEBAR, MAX_SIDEBAR),
-              }))
-            }
-          />
+      <Guard name="title bar" fallback={() => <BareTitleBar />}>
+        <TitleBar />
+      </Guard>
+      <Guard
+        name="window"
+        fallback={(f) => (
+          <Failure {...f}>
+            <Button size="sm" variant="secondary" onClick={() => window.location.reload()}>
+              Reload
+            </Button>
+          </Failure>
         )}
-        <div className="flex-1 flex flex-col min-w-0 min-h-0">
-          {!settings && (
-            <div className="border-b border-border bg-bg-surface/50 shadow-[0_1px_0_rgba(255,255,255,0.03)_inset] shrink-0">
-              <TransportPanel />
-            </div>
+      >
+        <div className="flex-1 flex min-h-0 bg-gradient-to-b from-bg to-bg-deeper">
+          <Sidebar width={leftCollapsed ? 0 : leftWidth} />
+          {!leftCollapsed && (
+            <Resizer
+              orientation="vertical"
+              className="bg-border/40"
+              onResize={(movement) =>
+                useLayout.setState((s) => ({
+                  leftWidth: clamp(s.leftWidth + movement, MIN_SIDEBAR, MAX_SIDEBAR),
+                }))
+              }
+            />
           )}
-          <div className="flex-1 min-h-0 min-w-0 flex">
-            <div className="flex-1 min-w-0 min-h-0 overflow-y-auto" data-view={view}>
-              <View />
-            </div>
-            {!settings && !rightCollapsed && (
-              <aside className="w-[340px] shrink-0 border-l border-border bg-bg-surface/45 overflow-hidden shadow-[-12px_0_28px_rgba(0,0,0,0.22)]">
-                <QueuePanel />
-              </aside>
+          <div className="flex-1 flex flex-col min-w-0 min-h-0">
+            {!settings && (
+              <div className="border-b border-border bg-bg-surface/50 shadow-[0_1px_0_rgba(255,255,255,0.03)_inset] shrink-0">
+                <Guard name="transport panel">
+                  <TransportPanel />
+                </Guard>
+              </div>
             )}
+            <div className="flex-1 min-h-0 min-w-0 flex">
+              <div className="flex-1 min-w-0 min-h-0 overflow-y-auto" data-view={view}>
+                <Guard
+                  // A view chosen again starts afresh.
+                  key={view}
+                  name={`${VIEW_NAMES[view] ?? 'Pads'} view`}
+                  fallback={(f) => (
+                    <Failure {...f}>
+                      {view !== 'pads' && (
+                        <Button
+                          size="sm"
+                          variant="secondary"
+                          onClick={() => useView.getState().setView('pads')}
+                        >
+                          Back to Pads
+                        </Button>
+                      )}
+                    </Failure>
+                  )}
+                >
+                  <View />
+                </Guard>
+              </div>
+              {!settings && !rightCollapsed && (
+                <aside className="w-[340px] shrink-0 border-l border-border bg-bg-surface/45 overflow-hidden shadow-[-12px_0_28px_rgba(0,0,0,0.22)]">
+                  <Guard name="queue panel">
+                    <QueuePanel />
+                  </Guard>
+                </aside>
+              )}
+            </div>
+            <Guard name="volume strip">
+              <VolumeStrip />
+            </Guard>
           </div>
-          <VolumeStrip />
         </div>
-      </div>
+      </Guard>
       <DialogHost />
       <NoticeHost />
       <UpdateBanner
@@ -199,7 +231,28 @@ export function AppRoot() {
         onDismiss={() => setKnownUpdate(null)}
       />
       <RestartNotice />
-      <WelcomeOverlay />
+      <Guard name="welcome overlay" fallback={() => null}>
+        <WelcomeOverlay />
+      </Guard>
+    </div>
+  );
+}
+
+/**
+ * The window when the root itself cannot draw: the bare title bar, what failed and a reload, and still
+ * the exit question on a close request.
+ */
+export function AppFailure(failure: { name: string; error: unknown; retry: () => void }) {
+  useCloseRequests();
+  return (
+    <div className="h-screen w-screen flex flex-col bg-bg text-slate-100 overflow-hidden">
+      <BareTitleBar />
+      <Failure {...failure}>
+        <Button size="sm" variant="secondary" onClick={() => window.location.reload()}>
+          Reload
+        </Button>
+      </Failure>
+      <DialogHost />
     </div>
   );
 }

@@ -2,6 +2,7 @@
 import { useEffect, type ReactNode } from 'react';
 import { create } from 'zustand';
 import { classNames } from '../components/utils';
+import { Guard } from './ErrorBoundary';
 
 export type DialogSize = 'sm' | 'md' | 'lg' | 'xl';
 
@@ -51,6 +52,16 @@ const WIDTHS: Record<string, string> = {
   xl: 'max-w-4xl',
 };
 
+// Each request's content gets a guard of its own, so a failed one does not stay failed for the next.
+const requestKeys = new WeakMap<object, number>();
+let requestCount = 0;
+function requestKey(content: ReactNode): number {
+  if (typeof content !== 'object' || content === null) return 0;
+  let key = requestKeys.get(content);
+  if (key === undefined) requestKeys.set(content, (key = ++requestCount));
+  return key;
+}
+
 export function DialogHost() {
   const { open, title, description, content, size = 'md', hideHeader, close } = useDialog();
 
@@ -97,7 +108,11 @@ export function DialogHost() {
             </button>
           </div>
         )}
-        <div className={classNames('max-h-[70vh] overflow-y-auto', !hideHeader && 'p-5')}>{content}</div>
+        <div className={classNames('max-h-[70vh] overflow-y-auto', !hideHeader && 'p-5')}>
+          <Guard key={requestKey(content)} name="dialog">
+            {content}
+          </Guard>
+        </div>
       </div>
     </div>
   );

@@ -1,8 +1,11 @@
 // The question a close request asks; "Quit Halvix" ends the program through the native side.
+import { listen } from '@shell/event';
+import { useEffect } from 'react';
 import { flushStoredState } from '../store/persist';
 import { forceExit } from './bridge';
 import { Icons } from '../components/Icons';
 import { useDialog } from './Dialog';
+import { isDesktopShell } from './startupUpdate';
 
 function quit() {
   useDialog.getState().close();
@@ -48,4 +51,22 @@ export function ExitDialog() {
 
 export function showExitDialog(): void {
   useDialog.getState().show({ title: 'Exit Halvix?', size: 'sm', hideHeader: true, content: <ExitDialog /> });
+}
+
+/** Answers every close request of the window with the exit question, while the calling component lives. */
+export function useCloseRequests(): void {
+  useEffect(() => {
+    if (!isDesktopShell()) return;
+    let unlisten: (() => void) | undefined;
+    let gone = false;
+    listen('frontend-close-requested', () => showExitDialog()).then(
+      (off) => (gone ? off() : (unlisten = off)),
+      // Without a listener a close request simply leaves the window open.
+      () => {},
+    );
+    return () => {
+      gone = true;
+      unlisten?.();
+    };
+  }, []);
 }

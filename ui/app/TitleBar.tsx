@@ -3,6 +3,7 @@ import type { CSSProperties, MouseEvent, ReactNode } from 'react';
 import { Icons } from '../components/Icons';
 import { VolumeStrip } from './VolumeStrip';
 import { APP_VERSION } from './version';
+import { Guard } from './ErrorBoundary';
 import { Wordmark } from './Wordmark';
 import { runWindowAction } from './windowActions';
 
@@ -73,7 +74,9 @@ export function TitleBar() {
         onDoubleClick={stop}
         data-titlebar-centre=""
       >
-        <VolumeStrip />
+        <Guard name="volume strip" fallback={() => null}>
+          <VolumeStrip />
+        </Guard>
       </div>
       <div
         className="absolute right-0 top-0 bottom-0 flex items-center pointer-events-auto z-20"
@@ -85,6 +88,26 @@ export function TitleBar() {
         </WindowButton>
         <WindowButton label="Maximize" onClick={() => void runWindowAction('toggleMaximize')}>
           <Icons.Grid size={11} />
+        </WindowButton>
+        <WindowButton label="Close" danger onClick={() => void runWindowAction('close')}>
+          <Icons.X size={14} />
+        </WindowButton>
+      </div>
+    </header>
+  );
+}
+
+/** The title bar reduced to what cannot fail: the drag region, the name and the window buttons. */
+export function BareTitleBar() {
+  return (
+    <header
+      data-shell-drag-region="true"
+      className="relative h-14 flex items-center justify-between pl-4 bg-bg-deeper/95 border-b border-border flex-shrink-0 select-none"
+    >
+      <span className="text-[16px] tracking-wide text-slate-100 uppercase font-monument">Halvix</span>
+      <div className="h-full flex items-center" style={NO_DRAG}>
+        <WindowButton label="Minimize" onClick={() => void runWindowAction('minimize')}>
+          <Icons.Minus size={14} />
         </WindowButton>
         <WindowButton label="Close" danger onClick={() => void runWindowAction('close')}>
           <Icons.X size={14} />

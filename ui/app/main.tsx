@@ -1,13 +1,14 @@
 import { createRoot } from 'react-dom/client';
 import { flushStoredState, loadStoredState } from '../store/persist';
 import { stateHost } from './bridge';
+import { Guard } from './ErrorBoundary';
 import '../styles/index.css';
 
 async function start() {
   // Every stored value is read before any store exists, so each store's first state is the stored one.
   performance.mark('halvix:state-requested');
   const notice = await loadStoredState(stateHost());
-  const [{ AppRoot }, { resetStorageOnce }, { useDialog }] = await Promise.all([
+  const [{ AppFailure, AppRoot }, { resetStorageOnce }, { useDialog }] = await Promise.all([
     import('./App'),
     import('../store/reset'),
     import('./Dialog'),
@@ -20,7 +21,11 @@ async function start() {
       value: { ...(await import('../store/index')), flushStoredState },
     });
   // No strict-mode wrapper: every start-up effect runs once per page load.
-  createRoot(document.getElementById('root')!).render(<AppRoot />);
+  createRoot(document.getElementById('root')!).render(
+    <Guard name="window" fallback={(failure) => <AppFailure {...failure} />}>
+      <AppRoot />
+    </Guard>,
+  );
   if (notice)
     useDialog.getState().show({ title: 'Stored state', content: <p className="p-6 text-sm">{notice}</p> });
 }

@@ -113,6 +113,42 @@ test('a close request asks "Exit Halvix?"; Cancel, Escape and the backdrop keep 
   assert.equal(app.running(), true);
 });
 
+test('a view that fails to draw shows what failed and a way back; Ctrl+W still asks "Exit Halvix?"', async () => {
+  await app.run(() => document.querySelector('[data-nav="scenes"]').click());
+  await waitFor(() => app.run(() => !!document.querySelector('input[placeholder="Search scenes…"]')), {
+    what: 'the Scenes view',
+  });
+  // The search text below makes the view throw while it draws, as a fault in its code would.
+  await app.run(() => {
+    const lower = String.prototype.toLowerCase;
+    String.prototype.toLowerCase = function () {
+      if (String(this) === 'explode-the-view') throw new Error('Scene search exploded');
+      return lower.call(this);
+    };
+    const input = document.querySelector('input[placeholder="Search scenes…"]');
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'explode-the-view');
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    setTimeout(() => (String.prototype.toLowerCase = lower), 0);
+  });
+  const failure = await waitFor(
+    () => app.run(() => document.querySelector('[data-failure="Scenes view"]')?.textContent ?? null),
+    { what: "the view's failure" },
+  );
+  assert.equal(failure, 'The Scenes view failedScene search explodedTry AgainBack to Pads');
+  assert.equal(await app.run(() => !!document.querySelector('header button[aria-label="Close"]')), true);
+
+  await app.key('ctrl+w');
+  await waitDialog(true, 'the exit dialog after Ctrl+W over the failed view');
+  await clickButton('Cancel');
+  await waitDialog(false, 'Cancel to close it');
+
+  await clickButton('Back to Pads');
+  await waitFor(() => app.run(() => !!document.querySelector('[data-view="pads"] [data-pad-position="0"]')), {
+    what: 'the pads again',
+  });
+  assert.equal(app.running(), true);
+});
+
 test('"Quit Halvix" ends the program with status 0', async () => {
   await app.key('ctrl+w');
   await waitDialog(true, 'the exit dialog');
