@@ -21,24 +21,6 @@ char32_t decode(std::string_view s, std::size_t i, std::size_t len) {
     return cp;
 }
 
-void encode(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // glibc's C.UTF-8 carries the Unicode case tables whatever the process locale is.
 locale_t unicode_locale() {
     static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -74,9 +56,10 @@ std::string to_lower(std::string_view utf8) {
                 const std::size_t nlen = sequence_length(static_cast<unsigned char>(s[i + len]));
                 at_end = !is_cased_letter(decode(s, i + len, nlen));
             }
-            encode(after_letter && at_end ? 0x3C2 : 0x3C3, out);
+            core::append_utf8(out, after_letter && at_end ? 0x3C2 : 0x3C3);
         } else {
-            encode(loc ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), loc)) : cp, out);
+            core::append_utf8(out,
+                              loc ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), loc)) : cp);
         }
         i += len;
     }

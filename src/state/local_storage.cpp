@@ -6,29 +6,13 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/utf8.hpp"
+
 namespace halvix::state {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // UTF-16LE, as the webview stores values, to UTF-8; a lone surrogate becomes U+FFFD.
 std::string utf8_of_utf16le(const unsigned char* bytes, std::size_t size) {
@@ -46,7 +30,7 @@ std::string utf8_of_utf16le(const unsigned char* bytes, std::size_t size) {
         } else if (cp >= 0xD800 && cp < 0xE000) {
             cp = 0xFFFD;
         }
-        append_utf8(out, cp);
+        core::append_utf8(out, cp);
     }
     return out;
 }
