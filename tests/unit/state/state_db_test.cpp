@@ -15,7 +15,7 @@ using halvix::state::entries;
 using halvix::state::open_options;
 using halvix::state::state_db;
 using halvix::testing::read_file;
-using halvix::testing::scratch_dir;
+using halvix::testing::temp_folder;
 using halvix::testing::write_file;
 namespace fs = std::filesystem;
 
@@ -54,7 +54,7 @@ void sql(const fs::path& file, const std::string& statement) {
 }
 
 TEST(StateDb, ValuesSurviveClosingAndOpeningAgain) {
-    scratch_dir dir;
+    temp_folder dir;
     const auto file = dir.path() / ".state" / "halvix.db";
     {
         auto db = open_db(file);
@@ -71,7 +71,7 @@ TEST(StateDb, ValuesSurviveClosingAndOpeningAgain) {
 }
 
 TEST(StateDb, ManyWritesOfOneKeyGiveOneCommitOfTheLastValue) {
-    scratch_dir dir;
+    temp_folder dir;
     auto db = open_db(dir.path() / "s.db", paused());
     for (int i = 0; i < 1000; ++i) ASSERT_TRUE(db->put("halvix-pads-v3", std::to_string(i)));
     // What the page would load meanwhile is already the last value.
@@ -85,7 +85,7 @@ TEST(StateDb, ManyWritesOfOneKeyGiveOneCommitOfTheLastValue) {
 
 // A database another tool (or an older build) left in rollback-journal mode is ours all the same.
 TEST(StateDb, ADatabaseInAnotherJournalModeIsOpenedNotSetAside) {
-    scratch_dir dir;
+    temp_folder dir;
     const auto file = dir.path() / "s.db";
     sql(file,
         "CREATE TABLE state (key TEXT PRIMARY KEY, value TEXT NOT NULL); INSERT INTO state VALUES ('k', "
@@ -97,7 +97,7 @@ TEST(StateDb, ADatabaseInAnotherJournalModeIsOpenedNotSetAside) {
 }
 
 TEST(StateDb, ClearRemovesEveryKeyButKeepsLaterWrites) {
-    scratch_dir dir;
+    temp_folder dir;
     auto db = open_db(dir.path() / "s.db");
     ASSERT_TRUE(db->put("a", "1"));
     ASSERT_TRUE(db->put("b", "2"));
@@ -130,7 +130,7 @@ TEST(StateDb, DamagedFileIsSetAsideWholeAndANewOneStarts) {
          }},
     };
     for (const auto& c : cases) {
-        scratch_dir dir;
+        temp_folder dir;
         const auto file = dir.path() / "halvix.db";
         c.apply(file);
         const std::string before = read_file(file);
@@ -152,7 +152,7 @@ TEST(StateDb, DamagedFileIsSetAsideWholeAndANewOneStarts) {
 }
 
 TEST(StateDb, AValueThatIsNotJsonIsLeftOutAlone) {
-    scratch_dir dir;
+    temp_folder dir;
     const auto file = dir.path() / "s.db";
     {
         auto db = open_db(file);
@@ -175,7 +175,7 @@ TEST(StateDb, AValueThatIsNotJsonIsLeftOutAlone) {
 }
 
 TEST(StateDb, KeysAndValuesOverTheLimitsAreRefused) {
-    scratch_dir dir;
+    temp_folder dir;
     auto db = open_db(dir.path() / "s.db");
     const std::string longest(256, 'k'), too_long(257, 'k');
     EXPECT_TRUE(db->put(longest, "1"));
@@ -189,7 +189,7 @@ TEST(StateDb, KeysAndValuesOverTheLimitsAreRefused) {
 }
 
 TEST(StateDb, AFullDiskKeepsTheValuesForTheNextBatch) {
-    scratch_dir dir;
+    temp_folder dir;
     const auto file = dir.path() / "s.db";
     auto db = open_db(file);
     ASSERT_TRUE(db->put("small", "1"));
@@ -209,7 +209,7 @@ TEST(StateDb, AFullDiskKeepsTheValuesForTheNextBatch) {
 }
 
 TEST(StateDb, ANewDatabaseTakesOverEarlierValuesOnce) {
-    scratch_dir dir;
+    temp_folder dir;
     const auto file = dir.path() / "s.db";
     int asked = 0;
     auto initial = [&] {
@@ -249,7 +249,7 @@ void webview_storage(const fs::path& file, const std::vector<std::pair<std::stri
 }
 
 TEST(LocalStorage, TheProgramsValuesAreReadFromTheWebviewsFiles) {
-    scratch_dir dir;
+    temp_folder dir;
     const auto webview = dir.path() / ".webview";
     webview_storage(webview / "storage" / "a1" / "b2" / "LocalStorage" / "localstorage.sqlite3",
                     {{"halvix-settings-v2", u"{\"state\":{\"theme\":\"é 🎵\"},\"version\":0}"},
