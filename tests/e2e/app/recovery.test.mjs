@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { startAttached } from '../harness/attached.mjs';
 import { startDesktop, waitFor } from '../harness/native.mjs';
 import { webProcessPids } from '../harness/procs.mjs';
-import { measureAndEnter } from './undriven.mjs';
+import { measureAndEnter, storedState } from './undriven.mjs';
 
 let desktop;
 let app;
@@ -31,13 +31,11 @@ test('a killed web process is followed by the reloaded page with the notice, pad
   await measureAndEnter(app);
   await waitFor(async () => (await bankTabs()) === 4, { what: 'four bank tabs' });
   await app.run(() => document.querySelector('[data-part="add-bank"]').click());
+  // What the host holds survives the web process; read it from the program's database.
   await waitFor(
     () =>
-      app.run(
-        () =>
-          JSON.parse(localStorage.getItem('halvix-pads-v3'))?.state.banks.length === 5 &&
-          JSON.parse(localStorage.getItem('halvix-settings-v2'))?.state.hasSeenWelcome === true,
-      ),
+      storedState(app.profile.dataDir, 'halvix-pads-v3')?.banks.length === 5 &&
+      storedState(app.profile.dataDir, 'halvix-settings-v2')?.hasSeenWelcome === true,
     { what: 'the fifth bank and the welcome to be stored' },
   );
   assert.equal(await app.run(() => document.querySelector('[data-restart-notice]')), null);
