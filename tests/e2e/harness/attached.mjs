@@ -5,18 +5,7 @@
 //   const app = await startAttached(desktop);
 //   await app.attach();  await app.run(() => document.title);
 import { spawn } from 'node:child_process';
-import { appBinary, freePort, freshProfile, profileEnv, sleep, waitFor } from './native.mjs';
-
-async function webdriver(port, method, path, body) {
-  const res = await fetch(`http://127.0.0.1:${port}${path}`, {
-    method,
-    headers: { 'Content-Type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const json = await res.json().catch(() => ({}));
-  if (!res.ok) throw new Error(`WebDriver ${method} ${path}: ${res.status} ${JSON.stringify(json.value ?? json)}`);
-  return json.value;
-}
+import { appBinary, freePort, freshProfile, profileEnv, sleep, waitFor, webdriver } from './native.mjs';
 
 function stopGroup(child) {
   try {

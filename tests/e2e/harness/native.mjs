@@ -219,7 +219,8 @@ export const profileEnv = (desktop, profile) => ({
   XDG_CACHE_HOME: profile.cacheHome,
 });
 
-async function webdriver(port, method, path, body) {
+/** One WebDriver call to the driver listening on `port`; answers the reply's value. */
+export async function webdriver(port, method, path, body) {
   const res = await fetch(`http://127.0.0.1:${port}${path}`, {
     method,
     headers: { 'Content-Type': 'application/json' },
