@@ -76,7 +76,10 @@ test('an empty profile gets the welcome overlay; only "Enter Workspace" dismisse
 
   await page.getByRole('button', { name: 'Enter Workspace' }).click();
   assert.equal(await overlay.count(), 0);
-  assert.equal((await settings()).state.hasSeenWelcome, true);
+  // Stores hand their values over at the next frame.
+  await page.waitForFunction(
+    () => JSON.parse(localStorage.getItem('halvix-settings-v2') ?? 'null')?.state?.hasSeenWelcome === true,
+  );
   await page.reload();
   await page.waitForSelector('#root header');
   await splashDone();

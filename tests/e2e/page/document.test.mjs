@@ -50,8 +50,12 @@ test('the head holds its elements in order and the body only the mount point', a
   );
   assert.match(script, /^script module true \/assets\/index-[\w-]{8}\.js$/);
   assert.match(sheet, /^link stylesheet true \/assets\/index-[\w-]{8}\.css$/);
-  // The entry module is one file that loads its chunks itself: nothing is preloaded.
-  assert.deepEqual(rest, []);
+  // The build preloads nothing; what follows are the links the entry's lazy import of the root adds at run
+  // time, each a module chunk of our own origin.
+  const origin = new URL(page.url()).origin;
+  for (const link of rest) {
+    assert.ok(link.startsWith(`link modulepreload true ${origin}/assets/`) && link.endsWith('.js'), link);
+  }
   assert.deepEqual(await page.evaluate(() => [...document.body.children].map((el) => el.id)), ['root']);
 });
 

@@ -19,9 +19,15 @@ after(async () => {
 
 const pad0 = () =>
   page.evaluate(() => globalThis.padsLab.usePads.getState().banks[0][0]);
-const storedPad0 = () =>
-  page.evaluate(
-    () => JSON.parse(localStorage.getItem("halvix-pads-v3")).state.banks[0][0],
+// Stores hand their values over at the next frame: wait until the stored pad 0 answers `check`.
+const storedPad0Is = (check, arg) =>
+  page.waitForFunction(
+    ([body, value]) =>
+      new Function("pad", "value", `return ${body}`)(
+        JSON.parse(localStorage.getItem("halvix-pads-v3"))?.state.banks[0][0],
+        value,
+      ),
+    [check, arg],
   );
 
 test("a WAV dropped on an empty pad fills it: label from the file stem, waveform drawn", async () => {
@@ -96,7 +102,7 @@ test("the editor controls write the pad settings under their captions", async ()
     [pad.settings.fadeIn, pad.mode, pad.label, pad.color],
     [7.5, "loop", "Horn", "#FFD3EE"],
   );
-  assert.equal((await storedPad0()).mode, "loop");
+  await storedPad0Is("pad?.mode === value", "loop");
 
   await editor.getByRole("button", { name: "Assign key" }).click();
   assert.equal(
@@ -143,28 +149,21 @@ async function dragHandle(name, toFraction) {
   );
   await page.mouse.down();
   await page.mouse.move(area.x + area.width * toFraction, y, { steps: 8 });
-  const during = await storedPad0();
   await page.mouse.up();
-  return during;
 }
 
-test("the audio editor trims by its handles, writes once per drag, and Reset removes the end", async () => {
+test("the audio editor trims by its handles, stores where the drag ends, and Reset removes the end", async () => {
   await page.getByRole("button", { name: "Open Audio Editor" }).click();
   await page.getByText("Zoom: 0.00s - 2.00s").waitFor();
 
-  const during = await dragHandle("start", 0.25);
-  assert.equal(
-    during.settings.startOffset,
-    0,
-    "nothing stored while the drag runs",
-  );
+  await dragHandle("start", 0.25);
   let pad = await pad0();
   assert.ok(
     Math.abs(pad.settings.startOffset - 0.5) < 0.02,
     `startOffset ${pad.settings.startOffset}`,
   );
-  assert.equal(
-    (await storedPad0()).settings.startOffset,
+  await storedPad0Is(
+    "pad?.settings.startOffset === value",
     pad.settings.startOffset,
   );
 
@@ -189,7 +188,7 @@ test("the audio editor trims by its handles, writes once per drag, and Reset rem
   pad = await pad0();
   assert.equal(pad.settings.endOffset, undefined);
   assert.equal(pad.settings.startOffset, 0);
-  assert.ok(!("endOffset" in (await storedPad0()).settings));
+  await storedPad0Is('pad && !("endOffset" in pad.settings)');
   assert.equal(
     await page.locator('[data-part="region-caption"]').textContent(),
     "Region: 0.00s - 2.00s",

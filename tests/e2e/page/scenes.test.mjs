@@ -3,7 +3,12 @@
 import assert from "node:assert/strict";
 import { rmSync } from "node:fs";
 import { after, before, test } from "node:test";
-import { buildUi, closeAll, launchBrowser, serveDir } from "../harness/browser.mjs";
+import {
+  buildUi,
+  closeAll,
+  launchBrowser,
+  serveDir,
+} from "../harness/browser.mjs";
 
 let site;
 let dir;
@@ -193,6 +198,12 @@ test("the delete button asks first and its tooltip names it", async () => {
   await bin.click();
   await dialog.getByRole("button", { name: "Delete" }).click();
   assert.equal(await page.locator("[data-scene-card]").count(), 0);
+  // Stores hand their values over at the next frame.
+  await page.waitForFunction(
+    () =>
+      JSON.parse(localStorage.getItem("halvix-scenes-v2"))?.state.scenes
+        .length === 0,
+  );
   const stored = await page.evaluate(() =>
     JSON.parse(localStorage.getItem("halvix-scenes-v2")),
   );
