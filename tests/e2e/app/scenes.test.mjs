@@ -42,8 +42,8 @@ after(async () => {
   await stopApp({ desktop, app });
 });
 
-const scenesState = () =>
-  app.run(() => JSON.parse(localStorage.getItem('halvix-scenes-v2') ?? 'null')?.state ?? null);
+// Inside the shell the stores live in the program's database.
+const scenesState = () => storedState(app.profile.dataDir, 'halvix-scenes-v2');
 
 test('a fresh profile imports the default scene once, as the active scene, its audio copied byte for byte', async () => {
   const state = await waitFor(async () => {
@@ -98,11 +98,10 @@ test('loading the default scene fills the banks, and firing pad 1 is heard', asy
     { what: 'the load question' },
   );
   const pads = await waitFor(
-    () =>
-      app.run(() => {
-        const s = JSON.parse(localStorage.getItem('halvix-pads-v3') ?? 'null')?.state;
-        return s?.banks?.[0]?.[0]?.source?.kind === 'user' && s;
-      }),
+    () => {
+      const s = storedState(app.profile.dataDir, 'halvix-pads-v3');
+      return s?.banks?.[0]?.[0]?.source?.kind === 'user' && s;
+    },
     { what: 'the pads to be loaded' },
   );
   assert.deepEqual([pads.bankMeta[0]?.name, pads.bankMeta[1]?.name], ['Famouse sfx', 'Hits']);
