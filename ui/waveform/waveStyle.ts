@@ -58,3 +58,7 @@ export function fillBar(
   ctx.fillStyle = hueColour(style, bar.r, lit);
   rect(bar.half);
 }
+
+/** Colour of a column of crossing rate `rate` in the hue styles ("fire", "ice" and every other but two). */
+export const waveformColor = (rate: number, style: string, played: boolean): string =>
+  hueColour(style, rateScale(rate), played);
