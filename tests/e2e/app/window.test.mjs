@@ -102,14 +102,16 @@ test('getters answer the window state', async () => {
   assert.deepEqual(other, { ok: false, error: 'window not found: other' });
 });
 
-// Reported, not counted, until it is understood: on this machine the window does not move under xdotool
-// with the build of the session's start either, while the title bar's own drag test passes.
-test('a drag from the marked region moves the window by the drag distance; clicks still reach the page', {
-  todo: 'the window does not move on the test machine, with older builds too',
-}, async () => {
+// The click comes first: under this window manager the first press a fresh window gets reaches the page
+// only with its release, too late to start a move; later presses arrive at once.
+test('a click on the marked region reaches the page; a drag from it moves the window by the drag distance', async () => {
   await addDragBar();
   const before = await windowPosition(desktop, app);
   const start = await screenPoint(desktop, app, '#test-bar', { x: -200, y: 0 });
+  await clickAt(desktop, start);
+  await waitFor(() => app.run(() => window.__bar.clicks === 1), { what: 'the click' });
+  assert.deepEqual(await windowPosition(desktop, app), before);
+
   await drag(desktop, start, 150, 90);
   const after = await waitFor(
     async () => {
@@ -119,11 +121,6 @@ test('a drag from the marked region moves the window by the drag distance; click
     { what: 'the window to move' },
   );
   assert.deepEqual({ dx: after.x - before.x, dy: after.y - before.y }, { dx: 150, dy: 90 });
-
-  // A plain click on the region is the page's, and moves nothing.
-  await clickAt(desktop, await screenPoint(desktop, app, '#test-bar', { x: -200, y: 0 }));
-  await waitFor(() => app.run(() => window.__bar.clicks === 1), { what: 'the click' });
-  assert.deepEqual(await windowPosition(desktop, app), after);
 });
 
 test('a drag that starts on a button inside the region does not move the window', async () => {
