@@ -10,7 +10,6 @@ function Placeholder({ name }: { name: string }) {
 
 export const QueuePanel = () => <Placeholder name="QueuePanel" />;
 export const TransportPanel = () => <Placeholder name="TransportPanel" />;
-export const SettingsView = () => <Placeholder name="SettingsView" />;
 
 /** Keyboard shortcuts; inactive until the keyboard handler lands. */
 export function KeyboardHandler(): void {}

@@ -5,6 +5,7 @@ import { createBank, usePads } from '../store/pads';
 import { useSettings } from '../store/settings';
 import { importSceneArchive } from '../scenes/archive';
 import { notifyNotCopied } from './mediaNotices';
+import { pushDuckingAndVinyl } from '../settings/audioPush';
 
 const MIN_BANKS = 4;
 
@@ -35,9 +36,6 @@ export function bootstrapDefaultScene(): Promise<void> {
   return defaultScene;
 }
 
-const orDefault = (value: unknown, fallback: number) =>
-  typeof value === 'number' && Number.isFinite(value) ? value : fallback;
-
 /** Puts the stored bus volumes, ducking values and vinyl times into the engine and the deck. */
 export function applyStoredAudio(): void {
   const s = useSettings.getState();
@@ -45,11 +43,7 @@ export function applyStoredAudio(): void {
   AudioEngine.setMusicVolume(s.musicVolume);
   AudioEngine.setSfxBusVolume(s.sfxVolume);
   // Stored ducking must hold from the start, not only once the settings view has been opened.
-  AudioEngine.duckAmount = orDefault(s.duckAmount, AudioEngine.duckAmount);
-  AudioEngine.duckAttack = orDefault(s.duckAttack, AudioEngine.duckAttack);
-  AudioEngine.duckRelease = orDefault(s.duckRelease, AudioEngine.duckRelease);
-  musicPlayer.vinylStartTime = orDefault(s.vinylStartTime, 0.5);
-  musicPlayer.vinylStopTime = orDefault(s.vinylStopTime, 0.8);
+  pushDuckingAndVinyl(s, AudioEngine, musicPlayer, { vinylStartTime: 0.5, vinylStopTime: 0.8 });
 }
 
 /** Appends fresh banks while the pads store holds fewer than four; nothing else of it changes. */
