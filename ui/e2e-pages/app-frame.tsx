@@ -2,11 +2,13 @@
 // page tests can open dialogs and read state from outside.
 import { createRoot } from 'react-dom/client';
 import { AppRoot } from '../app/App';
+import { AudioEngine } from '../audio/engine';
+import { musicPlayer } from '../audio/musicPlayer';
 import { useDialog } from '../app/Dialog';
 import { useLayout, useSettings, useView } from '../store';
 import { resetStorageOnce } from '../store/reset';
 import '../styles/index.css';
 
 resetStorageOnce();
-Object.assign(window, { frameLab: { useDialog, useLayout, useSettings, useView } });
+Object.assign(window, { frameLab: { useDialog, useLayout, useSettings, useView, AudioEngine, musicPlayer } });
 createRoot(document.getElementById('root')!).render(<AppRoot />);
