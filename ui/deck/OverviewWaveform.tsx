@@ -1,0 +1,150 @@
+// The whole track on the deck in one box: played and unplayed parts, loops, cues and the playhead. Any
+// button scrubs the deck to the pointer, a right-click also adds a cue there, and hovering shows the time.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type MouseEvent } from 'react';
+import { classNames, formatTime } from '../components/utils';
+import { CUE_COLORS, cuesOf, loopsOf, useCues } from '../store/cues';
+import { useSettings } from '../store/settings';
+import { primaryTriple, prepareCanvas } from './canvas';
+import { useDeck } from './liveDeck';
+import { drawOverview } from './overviewDraw';
+import { quantizeTime } from './quantize';
+import { useBoxSize } from './useBoxSize';
+import { useDeckLook } from './useDeckLook';
+import { useTrackAnalysis } from './useTrackAnalysis';
+
+/** Scratch updates are sent at most this often while dragging, milliseconds. */
+export const DRAG_INTERVAL_MS = 10;
+
+export const WAVE_BOX =
+  'relative rounded-lg ring-1 ring-border bg-gradient-to-b from-bg-surface to-bg-deeper select-none';
+
+export interface OverviewWaveformProps {
+  trackId: string | null;
+  className?: string;
+  height?: number;
+}
+
+export function OverviewWaveform({ trackId, className, height = 110 }: OverviewWaveformProps) {
+  const deck = useDeck();
+  const box = useRef<HTMLDivElement>(null);
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const { w, h } = useBoxSize(box, height);
+  const { peaks } = useTrackAnalysis(trackId, 'overview');
+  const cues = useCues((s) => cuesOf(s, trackId));
+  const loops = useCues((s) => loopsOf(s, trackId));
+  const { style, theme } = useDeckLook();
+  const [hover, setHover] = useState<{ x: number; time: number | null } | null>(null);
+  const drag = useRef({ dragging: false, x: 0, at: 0, time: 0, left: 0, width: 1 });
+
+  const draw = useCallback(() => {
+    const el = canvas.current;
+    const ctx = el && prepareCanvas(el, w, h);
+    if (!ctx) return;
+    const { time, duration } = deck.position.snapshot();
+    drawOverview(ctx, {
+      w,
+      h,
+      peaks,
+      time,
+      duration,
+      style,
+      primary: primaryTriple(),
+      cues,
+      loops,
+      hoverX: hover?.x ?? null,
+    });
+    el.dataset.drawn = peaks && duration > 0 ? 'track' : 'empty';
+    // theme: any change redraws with the new primary colour
+  }, [deck, w, h, peaks, style, cues, loops, hover, theme]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  useLayoutEffect(draw, [draw]);
+  useEffect(() => deck.position.subscribe(draw), [deck, draw]);
+
+  const timeAt = (clientX: number, left: number, width: number) =>
+    ((clientX - left) / width) * deck.position.snapshot().duration;
+
+  useEffect(() => {
+    const move = (e: globalThis.MouseEvent) => {
+      const d = drag.current;
+      const D = deck.position.snapshot().duration;
+      if (!d.dragging || !(D > 0)) return;
+      const now = performance.now();
+      if (now - d.at < DRAG_INTERVAL_MS) return;
+      const time = Math.min(D, Math.max(0, timeAt(e.clientX, d.left, d.width)));
+      Object.assign(d, { x: e.clientX, at: now, time });
+      deck.deck.scratch(time);
+    };
+    const up = () => {
+      if (!drag.current.dragging) return;
+      drag.current.dragging = false;
+      deck.deck.stopScratch();
+    };
+    window.addEventListener('mousemove', move);
+    window.addEventListener('mouseup', up);
+    return () => {
+      window.removeEventListener('mousemove', move);
+      window.removeEventListener('mouseup', up);
+    };
+  }, [deck]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  const press = (e: MouseEvent<HTMLDivElement>) => {
+    const rect = e.currentTarget.getBoundingClientRect();
+    const time = timeAt(e.clientX, rect.left, rect.width);
+    if (!(deck.position.snapshot().duration > 0)) return;
+    drag.current = {
+      dragging: true,
+      x: e.clientX,
+      at: performance.now(),
+      time,
+      left: rect.left,
+      width: rect.width,
+    };
+    deck.deck.startScratch();
+    deck.deck.scratch(time);
+  };
+
+  const addCue = (e: MouseEvent<HTMLDivElement>) => {
+    e.preventDefault();
+    if (trackId === null || !(deck.position.snapshot().duration > 0)) return;
+    const rect = e.currentTarget.getBoundingClientRect();
+    const time = quantizeTime(
+      timeAt(e.clientX, rect.left, rect.width),
+      useSettings.getState().quantizeEnabled,
+      deck.deck.getTrack(),
+    );
+    const n = cuesOf(useCues.getState(), trackId).length;
+    useCues
+      .getState()
+      .addCue(trackId, { time, name: `Cue ${n + 1}`, color: CUE_COLORS[n % CUE_COLORS.length] });
+  };
+
+  const hoverAt = (e: MouseEvent<HTMLDivElement>) => {
+    const rect = e.currentTarget.getBoundingClientRect();
+    const D = deck.position.snapshot().duration;
+    setHover({ x: e.clientX - rect.left, time: D > 0 ? timeAt(e.clientX, rect.left, rect.width) : null });
+  };
+
+  return (
+    <div
+      ref={box}
+      className={classNames(WAVE_BOX, 'cursor-pointer overflow-visible', className)}
+      style={{ height }}
+      data-part="overview-waveform"
+      onMouseDown={press}
+      onContextMenu={addCue}
+      onMouseMove={hoverAt}
+      onMouseLeave={() => setHover(null)}
+    >
+      <canvas ref={canvas} className="absolute inset-0 block h-full w-full rounded-lg" />
+      {hover?.time != null && (
+        <div
+          className="pointer-events-none absolute bottom-full mb-1 -translate-x-1/2 rounded border border-border bg-bg-elevated px-1.5 py-0.5 font-mono text-[10px] text-slate-200"
+          style={{ left: hover.x }}
+          data-part="hover-time"
+        >
+          {formatTime(hover.time, true)}
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,87 @@
+// Canvas chores shared by the deck's drawings: a backing store that follows the pixel ratio, the theme's
+// primary colour, and the three-band look.
+import { REKORDBOX_LAYERS } from '../waveform/waveStyle';
+
+/**
+ * Sizes `canvas`'s backing store to `w` × `h` CSS pixels at the window's pixel ratio (resized only when a
+ * dimension differs), scales drawing to CSS pixels and clears it. Null when the canvas cannot draw.
+ */
+export function prepareCanvas(
+  canvas: HTMLCanvasElement,
+  w: number,
+  h: number,
+): CanvasRenderingContext2D | null {
+  const ctx = canvas.getContext('2d');
+  if (!ctx) return null;
+  const ratio = window.devicePixelRatio || 1;
+  const bw = Math.round(w * ratio);
+  const bh = Math.round(h * ratio);
+  if (canvas.width !== bw) canvas.width = bw;
+  if (canvas.height !== bh) canvas.height = bh;
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.clearRect(0, 0, w, h);
+  return ctx;
+}
+
+const FALLBACK_PRIMARY = '217 91% 60%';
+
+/** The theme's primary colour as an HSL triple, read from the root element now. */
+export function primaryTriple(): string {
+  const value = getComputedStyle(document.documentElement).getPropertyValue('--primary').trim();
+  return value === '' ? FALLBACK_PRIMARY : value;
+}
+
+export const primaryColours = (triple: string) => ({
+  solid: `hsl(${triple})`,
+  faded: `hsl(${triple} / 0.35)`,
+});
+
+/** The three bands of a column from `top` to `bottom` (y coordinates about `mid`), widest first. */
+export function fillBands(
+  ctx: CanvasRenderingContext2D,
+  x: number,
+  width: number,
+  mid: number,
+  up: number,
+  down: number,
+  r: number,
+  alpha: string,
+): void {
+  REKORDBOX_LAYERS.forEach((layer) => {
+    const k = layer.height(r);
+    ctx.fillStyle = alpha === '' ? `rgb(${layer.rgb})` : `rgba(${layer.rgb}, ${alpha})`;
+    ctx.fillRect(x, mid - up * k, width, (up + down) * k);
+  });
+}
+
+export function verticalLine(
+  ctx: CanvasRenderingContext2D,
+  x: number,
+  h: number,
+  width: number,
+  colour: string,
+) {
+  ctx.fillStyle = colour;
+  ctx.fillRect(x - width / 2, 0, width, h);
+}
+
+export function dashedEdge(ctx: CanvasRenderingContext2D, x: number, h: number) {
+  ctx.save();
+  ctx.setLineDash([4, 4]);
+  ctx.lineWidth = 1;
+  ctx.strokeStyle = 'rgba(56, 189, 248, 0.25)';
+  ctx.beginPath();
+  ctx.moveTo(x, 0);
+  ctx.lineTo(x, h);
+  ctx.stroke();
+  ctx.restore();
+}
+
+export function triangle(ctx: CanvasRenderingContext2D, points: [number, number][], colour: string) {
+  ctx.fillStyle = colour;
+  ctx.beginPath();
+  ctx.moveTo(...points[0]);
+  for (const p of points.slice(1)) ctx.lineTo(...p);
+  ctx.closePath();
+  ctx.fill();
+}
