@@ -9,7 +9,7 @@ let lab;
 let page;
 
 before(async () => {
-  lab = await openLab("deck", {}, (p) =>
+  lab = await openLab("waveforms", {}, (p) =>
     p.waitForFunction(() => "deckLab" in globalThis),
   );
   page = lab.page;
