@@ -9,6 +9,8 @@ describe('action ids', () => {
     ['cue_3f2a', { kind: 'cue', id: '3f2a' }],
     ['scene_scene-1700000000000', { kind: 'scene', id: 'scene-1700000000000' }],
     ['pad_x', null],
+    ['pad_3x', null],
+    ['pad_03', { kind: 'pad', position: 3 }],
     ['pad_', null],
     ['volume_up', null],
     ['', null],

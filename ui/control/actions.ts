@@ -1,5 +1,6 @@
-// The one registry of what keys, controllers and the pads view can fire: every action id, and the handler
-// that runs it. Views and the control handlers register what they own; callers only name an id.
+// The one registry of what keys and controllers can fire: every action id, and the handler that runs it.
+// The dispatcher installs the action table, the pads their key and controller trigger; callers only name
+// an id.
 
 const BUS_ACTIONS = ['vol_up', 'vol_down', 'mute', 'vol_abs'] as const;
 type BusAction<B extends string> = `${B}_${(typeof BUS_ACTIONS)[number]}`;
@@ -33,11 +34,14 @@ export interface ActionInput {
   value?: number;
 }
 
+/** A handler may answer a promise (a start that waits for decoding); its failure is the registry's. */
+type Handler<A extends unknown[]> = (...args: A) => void | Promise<void>;
+
 export interface ActionHandlers {
-  pad: (position: number, input: ActionInput) => void;
-  cue: (id: string, input: ActionInput) => void;
-  scene: (id: string, input: ActionInput) => void;
-  fixed: Partial<Record<FixedActionId, (input: ActionInput) => void>>;
+  pad: Handler<[position: number, input: ActionInput]>;
+  cue: Handler<[id: string, input: ActionInput]>;
+  scene: Handler<[id: string, input: ActionInput]>;
+  fixed: Partial<Record<FixedActionId, Handler<[input: ActionInput]>>>;
 }
 
 export const padAction = (position: number): `pad_${number}` => `pad_${position}`;
@@ -48,14 +52,13 @@ export const isFixedAction = (id: string): id is FixedActionId => fixed.has(id);
 
 const PAD = /^pad_(\d+)$/;
 
-/** The family and parameter of an id; null for a text that names no action. */
-export function parseAction(
-  id: string,
-):
+export type ParsedAction =
   | { kind: 'fixed'; id: FixedActionId }
   | { kind: 'pad'; position: number }
-  | { kind: 'cue' | 'scene'; id: string }
-  | null {
+  | { kind: 'cue' | 'scene'; id: string };
+
+/** The family and parameter of an id; null for a text that names no action. */
+export function parseAction(id: string): ParsedAction | null {
   if (isFixedAction(id)) return { kind: 'fixed', id };
   const pad = PAD.exec(id);
   if (pad) return { kind: 'pad', position: Number(pad[1]) };
@@ -67,13 +70,35 @@ export function parseAction(
 export interface ActionRegistry {
   /** Installs handlers; answers their removal (a handler installed since then stays). */
   handle: (handlers: Partial<ActionHandlers>) => () => void;
-  /** Runs an action; answers whether a handler took it. An id no handler owns does nothing. */
+  /**
+   * Runs an action; answers whether a handler took it. An id no handler owns does nothing. Never fails
+   * towards the caller: a handler's error, thrown or rejected later, is logged and goes no further.
+   */
   run: (id: string, input: ActionInput) => boolean;
 }
 
+const dropped = (id: string) => (error: unknown) => console.warn(`Action ${id} failed:`, error);
+
 export function createActionRegistry(): ActionRegistry {
   const family: Partial<Omit<ActionHandlers, 'fixed'>> = {};
-  const single: Partial<Record<FixedActionId, (input: ActionInput) => void>> = {};
+  const single: ActionHandlers['fixed'] = {};
+
+  function bound(action: ParsedAction, input: ActionInput): (() => void | Promise<void>) | undefined {
+    switch (action.kind) {
+      case 'fixed': {
+        const handler = single[action.id];
+        return handler && (() => handler(input));
+      }
+      case 'pad': {
+        const handler = family.pad;
+        return handler && (() => handler(action.position, input));
+      }
+      default: {
+        const handler = family[action.kind];
+        return handler && (() => handler(action.id, input));
+      }
+    }
+  }
 
   return {
     handle(handlers) {
@@ -89,20 +114,14 @@ export function createActionRegistry(): ActionRegistry {
     },
     run(id, input) {
       const action = parseAction(id);
-      if (!action) return false;
-      if (action.kind === 'fixed') {
-        const handler = single[action.id];
-        handler?.(input);
-        return handler !== undefined;
+      const call = action && bound(action, input);
+      if (!call) return false;
+      try {
+        call()?.catch(dropped(id));
+      } catch (error) {
+        dropped(id)(error);
       }
-      if (action.kind === 'pad') {
-        const handler = family.pad;
-        handler?.(action.position, input);
-        return handler !== undefined;
-      }
-      const handler = family[action.kind];
-      handler?.(action.id, input);
-      return handler !== undefined;
+      return true;
     },
   };
 }

@@ -1,7 +1,8 @@
 import { waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { AudioEngine } from '../audio/engine';
-import { Actions, padAction } from '../control/actions';
+import { padAction } from '../control/actions';
+import { dispatchAction, releaseAction } from '../control/dispatch';
 import { usePads } from '../store/pads';
 import { useShortcuts } from '../store/shortcuts';
 import './padActions';
@@ -14,7 +15,7 @@ beforeEach(() => {
 });
 
 describe('pad actions', () => {
-  it("a key binding's action reaches the pad at its position through the registry", async () => {
+  it("a key binding's action reaches the pad at its position through the dispatcher", async () => {
     const { banks, setPad, setActiveBank } = usePads.getState();
     setActiveBank(1);
     const pad = banks[1][2];
@@ -35,12 +36,12 @@ describe('pad actions', () => {
     const stop = vi.spyOn(AudioEngine, 'stopSfxByPadId').mockImplementation(() => false);
 
     const binding = useShortcuts.getState().bindings.find((b) => b.key === 'q')!;
-    expect(Actions.run(binding.action, { phase: 'press' })).toBe(true);
+    dispatchAction(binding.action);
     await waitFor(() =>
       expect(play).toHaveBeenCalledWith({ duration: 1 }, expect.anything(), 'hold', `1-${pad.id}`),
     );
     stop.mockClear();
-    Actions.run(binding.action, { phase: 'release' });
+    releaseAction(binding.action);
     expect(stop).toHaveBeenCalledWith(`1-${pad.id}`);
   });
 });

@@ -1,12 +1,12 @@
-// The pads' trigger for the whole page, and the pad actions it answers in the action registry, so the
-// pads view, keys and controllers all reach the same starts and stops.
+// The pads' trigger for the whole page. The pads view presses and releases pads directly (the pointer's
+// rules); keys and controllers reach the same trigger through the action registry, under their own rules.
 import { AudioEngine } from '../audio/engine';
 import { musicPlayer } from '../audio/musicPlayer';
 import { loadAudioBuffer } from '../audio/synth';
-import { Actions, padAction } from '../control/actions';
+import { Actions } from '../control/actions';
 import { usePadFaults } from '../store/padFaults';
 import { usePads } from '../store/pads';
-import { createPadTrigger } from './padTrigger';
+import { createPadTrigger, padHandler } from './padTrigger';
 
 export const padTrigger = createPadTrigger({
   engine: AudioEngine,
@@ -16,13 +16,9 @@ export const padTrigger = createPadTrigger({
   faults: usePadFaults.getState(),
 });
 
-Actions.handle({
-  pad: (position, { phase }) => {
-    if (phase === 'press') void padTrigger.trigger(position);
-    else padTrigger.release(position);
-  },
-});
+Actions.handle({ pad: padHandler(padTrigger) });
 
-/** A press or a release of the pad at `position` of the active bank, through the registry. */
-export const pressPad = (position: number) => Actions.run(padAction(position), { phase: 'press' });
-export const releasePad = (position: number) => Actions.run(padAction(position), { phase: 'release' });
+/** A pointer press or release of the pad at `position` of the active bank. */
+export const pressPad = (position: number) =>
+  void padTrigger.trigger(position).catch((error) => console.warn('Pad press failed:', error));
+export const releasePad = (position: number) => padTrigger.release(position);

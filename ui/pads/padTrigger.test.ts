@@ -169,3 +169,24 @@ describe('pointer triggering', () => {
     expect(t.stopDeck).not.toHaveBeenCalled();
   });
 });
+
+describe('key and controller triggering', () => {
+  it('selects nothing; a drop pad stops neither the deck nor the other drop pads', async () => {
+    const t = setup({ 1: 'drop', 2: 'drop' });
+    t.sounding.add('0-2');
+    await t.trigger.fire(1);
+    expect(t.state.selectPad).not.toHaveBeenCalled();
+    expect(t.stopDeck).not.toHaveBeenCalled();
+    expect([...t.sounding].sort()).toEqual(['0-1', '0-2']);
+    expect(t.engine.playSfx).toHaveBeenLastCalledWith(t.buffer, expect.anything(), 'one_shot', '0-1');
+  });
+
+  it('shares the loop toggle with the pointer: a key stops the loop a press started', async () => {
+    const t = setup({ 0: 'loop' });
+    await t.trigger.trigger(0);
+    await t.trigger.fire(0);
+    expect(t.sounding.has('0-0')).toBe(false);
+    await t.trigger.fire(0);
+    expect(t.sounding.has('0-0')).toBe(true);
+  });
+});

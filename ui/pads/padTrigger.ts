@@ -1,6 +1,9 @@
-// Pointer triggering of the pads: the five modes, and the starts that wait for decoding.
+// Triggering of the pads, by the pointer and by keys or controllers: the five modes, and the starts that
+// wait for decoding. Both roads share the voice key, the loop toggle, the kill rule and the pending set;
+// only the pointer selects the pad and lets a drop pad stop the deck and the other drop pads.
 import type { PadSettings } from '../audio/engine';
-import type { Bank, PadMode } from '../store/pads';
+import type { ActionHandlers } from '../control/actions';
+import type { Bank, Pad, PadMode } from '../store/pads';
 import { voiceKey } from './voices';
 
 export interface TriggerEngine {
@@ -29,6 +32,9 @@ export interface TriggerDeps {
 export interface PadTrigger {
   /** A pointer press; the promise settles when the start (if any) has played or been dropped. */
   trigger: (position: number) => Promise<void>;
+  /** A key or controller press: no selection, and a drop pad plays like a one-shot. Settles like `trigger`. */
+  fire: (position: number) => Promise<void>;
+  /** A release by pointer, key or controller: stops a hold pad of the active bank, a start still decoding too. */
   release: (position: number) => void;
   /** Voice keys whose start waits for decoding. */
   pending: Set<string>;
@@ -39,9 +45,18 @@ const engineMode = (mode: PadMode) => (mode === 'kill' || mode === 'drop' ? 'one
 export function createPadTrigger({ engine, loadBuffer, stopDeck, pads, faults }: TriggerDeps): PadTrigger {
   const pending = new Set<string>();
 
-  async function trigger(position: number): Promise<void> {
+  function stopOtherDrops(banks: Bank[], activeBank: number, pad: Pad) {
+    banks.forEach((bank, b) =>
+      bank?.forEach((other) => {
+        if (other?.mode !== 'drop' || (b === activeBank && other.id === pad.id)) return;
+        engine.stopSfxByPadId(voiceKey(b, other.id));
+      }),
+    );
+  }
+
+  async function start(position: number, byPointer: boolean): Promise<void> {
     const { banks, activeBank, selectPad } = pads();
-    selectPad(position);
+    if (byPointer) selectPad(position);
     const pad = banks[activeBank]?.[position];
     if (!pad || pad.source?.kind !== 'user') return;
     const key = voiceKey(activeBank, pad.id);
@@ -51,14 +66,9 @@ export function createPadTrigger({ engine, loadBuffer, stopDeck, pads, faults }:
     if (pad.mode === 'kill') {
       stopDeck();
       engine.stopAllSfx();
-    } else if (pad.mode === 'drop') {
+    } else if (pad.mode === 'drop' && byPointer) {
       stopDeck();
-      banks.forEach((bank, b) =>
-        bank?.forEach((other) => {
-          if (other?.mode !== 'drop' || (b === activeBank && other.id === pad.id)) return;
-          engine.stopSfxByPadId(voiceKey(b, other.id));
-        }),
-      );
+      stopOtherDrops(banks, activeBank, pad);
     }
     const url = pad.source.dataUrl;
     if (!url) return;
@@ -91,5 +101,16 @@ export function createPadTrigger({ engine, loadBuffer, stopDeck, pads, faults }:
     engine.stopSfxByPadId(key);
   }
 
-  return { trigger, release, pending };
+  return {
+    trigger: (position) => start(position, true),
+    fire: (position) => start(position, false),
+    release,
+    pending,
+  };
 }
+
+/** The registry's `pad_<n>` handler: a key or controller press fires the pad, its release lets it go. */
+export const padHandler =
+  (trigger: PadTrigger): ActionHandlers['pad'] =>
+  (position, { phase }) =>
+    phase === 'press' ? trigger.fire(position) : trigger.release(position);

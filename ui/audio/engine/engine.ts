@@ -97,6 +97,10 @@ export class SoundEngine {
   get duckRecoveryScheduled(): boolean {
     return this.ducker.releaseScheduled;
   }
+  /** The music bus's resting level: the last music volume given, held in range. */
+  get musicRestLevel(): number {
+    return this.ducker.restLevel;
+  }
 
   init(): void {
     if (this.initialized) return;
