@@ -11,8 +11,5 @@ function Placeholder({ name }: { name: string }) {
 export const QueuePanel = () => <Placeholder name="QueuePanel" />;
 export const TransportPanel = () => <Placeholder name="TransportPanel" />;
 
-/** Keyboard shortcuts; inactive until the keyboard handler lands. */
-export function KeyboardHandler(): void {}
-
 /** MIDI input; inactive until the MIDI hook lands. */
 export function MidiInput(): void {}
