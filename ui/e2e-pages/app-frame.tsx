@@ -1,14 +1,16 @@
-// Test entry: the application root as the product starts it, with the frame's stores on `frameLab` so
-// page tests can open dialogs and read state from outside.
+// Test entry: the application root as the product starts it, with the frame's stores, the engine and the
+// deck on `frameLab` so page tests can open dialogs, lay out pads and bindings and read state from outside.
 import { createRoot } from 'react-dom/client';
 import { AppRoot } from '../app/App';
 import { AudioEngine } from '../audio/engine';
 import { musicPlayer } from '../audio/musicPlayer';
 import { useDialog } from '../app/Dialog';
-import { useLayout, useSettings, useView } from '../store';
+import { useLayout, usePads, useSettings, useShortcuts, useView } from '../store';
 import { resetStorageOnce } from '../store/reset';
 import '../styles/index.css';
 
 resetStorageOnce();
-Object.assign(window, { frameLab: { useDialog, useLayout, useSettings, useView, AudioEngine, musicPlayer } });
+Object.assign(window, {
+  frameLab: { useDialog, useLayout, useSettings, useView, usePads, useShortcuts, AudioEngine, musicPlayer },
+});
 createRoot(document.getElementById('root')!).render(<AppRoot />);
