@@ -23,7 +23,6 @@ import {
   writeDragPayload,
   type Selection,
 } from './libraryList';
-import { addToPlaylist, addToQueue, createPlaylist } from './playlistActions';
 import { LibraryGrid, LibraryTable } from './TrackList';
 import { TrackMenu, type TrackMenuActions, type TrackMenuState } from './TrackMenu';
 
@@ -33,6 +32,8 @@ function playTrack(track: LibraryTrack) {
   useLibrary.getState().select(track.id);
   void musicPlayer.load(toPlayerTrack(track), true);
 }
+
+const { addToPlaylist, addToQueue, createPlaylist } = usePlaylists.getState();
 
 const menuActions: TrackMenuActions = {
   play: playTrack,
