@@ -75,6 +75,7 @@ export default {
         'loading-bar': 'loadingBar 0.8s ease-in-out forwards',
         marquee: 'marquee 15s linear infinite',
         'pulse-soft': 'pulseSoft 2s ease-in-out infinite',
+        'level-bar': 'levelBar 0.8s ease-in-out infinite alternate',
       },
       keyframes: {
         fadeIn: { from: { opacity: '0' }, to: { opacity: '1' } },
@@ -93,6 +94,7 @@ export default {
           to: { transform: 'translateX(calc(-50% - 1.5rem))' },
         },
         pulseSoft: { '0%, 100%': { opacity: '1' }, '50%': { opacity: '0.6' } },
+        levelBar: { from: { transform: 'scaleY(0.25)' }, to: { transform: 'scaleY(1)' } },
       },
     },
   },

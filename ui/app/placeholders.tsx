@@ -8,7 +8,6 @@ function Placeholder({ name }: { name: string }) {
   );
 }
 
-export const QueuePanel = () => <Placeholder name="QueuePanel" />;
 export const TransportPanel = () => <Placeholder name="TransportPanel" />;
 
 /** MIDI input; inactive until the MIDI hook lands. */

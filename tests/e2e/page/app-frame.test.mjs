@@ -123,7 +123,7 @@ test('the sidebar pills switch views; Settings shows neither transport strip nor
       view: document.querySelector('[data-view]').dataset.view,
       active: [...document.querySelectorAll('.nav-pill.active')].map((b) => b.dataset.nav),
       transport: !!document.querySelector('[data-placeholder="TransportPanel"]'),
-      queue: !!document.querySelector('[data-placeholder="QueuePanel"]'),
+      queue: !!document.querySelector('[data-queue-panel]'),
       strips: document.querySelectorAll('[data-bus="masterVolume"]').length,
     }));
   assert.deepEqual(await state(), {
