@@ -6,6 +6,8 @@ export type Permission = 'granted' | 'denied' | 'default';
 export interface Options {
   title: string;
   body?: string;
+  /** An icon name of the desktop's icon theme, or a file:// address of a picture. */
+  icon?: string;
 }
 
 export function isPermissionGranted(): Promise<boolean> {
@@ -18,6 +20,6 @@ export function requestPermission(): Promise<Permission> {
 
 /** Shows a notification; rejects with a plain string when the desktop has no notification service. */
 export async function sendNotification(options: Options | string): Promise<void> {
-  const { title, body } = typeof options === 'string' ? { title: options, body: undefined } : options;
-  await invoke('plugin:notification|notify', { title, body: body ?? null });
+  const { title, body, icon } = typeof options === 'string' ? { title: options } : options;
+  await invoke('plugin:notification|notify', { title, body: body ?? null, icon: icon ?? null });
 }

@@ -145,8 +145,10 @@ log = open(sys.argv[1], 'a')
 node = Gio.DBusNodeInfo.new_for_xml(XML)
 def call(conn, sender, path, iface, method, params, invocation):
     if method == 'Notify':
-        app, _, _, title, body, _, _, _ = params.unpack()
-        log.write(json.dumps({'app': app, 'title': title, 'body': body}) + '\\n'); log.flush()
+        app, _, icon, title, body, _, _, _ = params.unpack()
+        call = {'app': app, 'title': title, 'body': body}
+        if icon: call['icon'] = icon
+        log.write(json.dumps(call) + '\\n'); log.flush()
         invocation.return_value(GLib.Variant('(u)', (1,)))
     else:
         invocation.return_value(GLib.Variant('(ssss)', ('stub', 'test', '1', '1.2')))
@@ -158,7 +160,10 @@ Gio.bus_own_name(Gio.BusType.SESSION, 'org.freedesktop.Notifications', Gio.BusNa
 GLib.MainLoop().run()
 `;
 
-/** Starts the stub notification service on the desktop's session bus; answers {calls(), stop()}. */
+/**
+ * Starts the stub notification service on the desktop's session bus; answers {calls(), stop()}, each call
+ * {app, title, body} and `icon` when one was given.
+ */
 export async function startNotificationStub(desktop) {
   const logFile = join(desktop.root, `notifications-${Date.now()}.jsonl`);
   writeFileSync(logFile, '');

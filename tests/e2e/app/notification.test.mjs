@@ -42,6 +42,14 @@ test('permission is granted and a notification reaches the service with its titl
     });
     const calls = await waitFor(() => stub.calls().length && stub.calls(), { what: 'the notification' });
     assert.deepEqual(calls, [{ app: 'Halvix', title, body }]);
+    // An icon name goes to the service as the notification's icon.
+    const icon = 'com.corvane.halvix';
+    assert.deepEqual(await shellCall(app, 'plugin:notification|notify', { title, body, icon }), {
+      ok: true,
+      value: null,
+    });
+    await waitFor(() => stub.calls().length === 2, { what: 'the second notification' });
+    assert.deepEqual(stub.calls()[1], { app: 'Halvix', title, body, icon });
   } finally {
     await stub.stop();
   }

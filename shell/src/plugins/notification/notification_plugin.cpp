@@ -16,7 +16,7 @@ constexpr const char* k_object = "/org/freedesktop/Notifications";
 constexpr int k_call_timeout_ms = 10000;
 
 struct notify_job {
-    std::string app_name, title, body;
+    std::string app_name, icon, title, body;
     reply_fn reply;
 };
 
@@ -58,8 +58,8 @@ void on_bus(GObject*, GAsyncResult* res, gpointer data) {
     }
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    GVariant* params = g_variant_new("(susssasa{sv}i)", job->app_name.c_str(), 0u, "", job->title.c_str(),
-                                     job->body.c_str(), nullptr, &hints, -1);
+    GVariant* params = g_variant_new("(susssasa{sv}i)", job->app_name.c_str(), 0u, job->icon.c_str(),
+                                     job->title.c_str(), job->body.c_str(), nullptr, &hints, -1);
     auto* raw = job.release();
     g_dbus_connection_call(bus, k_service, k_object, k_service, "Notify", params, G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NONE, k_call_timeout_ms, nullptr, on_notified, raw);
@@ -91,13 +91,17 @@ class notification_plugin final : public plugin {
         if (!title) return reply(invoke_response::error(title.error()));
         auto body = optional_text(call, "body", command);
         if (!body) return reply(invoke_response::error(body.error()));
+        auto icon = optional_text(call, "icon", command);
+        if (!icon) return reply(invoke_response::error(icon.error()));
         // D-Bus strings must be valid UTF-8; a bad one would abort the message build.
-        for (auto [key, text] : {std::pair{"title", &*title}, std::pair{"body", &*body}})
+        for (auto [key, text] :
+             {std::pair{"title", &*title}, std::pair{"body", &*body}, std::pair{"icon", &*icon}})
             if (!g_utf8_validate(text->c_str(), static_cast<gssize>(text->size()), nullptr))
                 return reply(
                     invoke_response::error(invalid_arg(key, command, "the text is not valid UTF-8")));
 
-        auto* job = new notify_job{m_app_name, std::move(*title), std::move(*body), std::move(reply)};
+        auto* job = new notify_job{m_app_name, std::move(*icon), std::move(*title), std::move(*body),
+                                   std::move(reply)};
         g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, job);
     }
 
