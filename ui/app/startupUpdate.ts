@@ -1,8 +1,8 @@
 // The update check after the splash, and the banner's install: silent on every failure.
 import { relaunch } from '@shell/process';
-import { isPermissionGranted, requestPermission, sendNotification } from '@shell/notification';
 import { check } from '@shell/updater';
 import { isNativeRuntime } from './bridge';
+import { notifyIfPermitted } from './systemNotification';
 
 export interface KnownUpdate {
   version: string;
@@ -16,16 +16,6 @@ export function isDesktopShell(): boolean {
   return isNativeRuntime() && !MOBILE.test(navigator.userAgent);
 }
 
-async function announce(version: string): Promise<void> {
-  let granted = await isPermissionGranted();
-  if (!granted) granted = (await requestPermission()) === 'granted';
-  if (!granted) return;
-  await sendNotification({
-    title: `Halvix ${version} is available`,
-    body: 'Click to install the update and restart Halvix.',
-  });
-}
-
 /**
  * Looks for an update; a found one goes to `onFound` (unless `dropped()` says the asker has gone) and is
  * announced by a system notification. Any failure passes without a message.
@@ -36,7 +26,10 @@ export async function runStartupUpdateCheck(onFound: (update: KnownUpdate) => vo
     const update = await check();
     if (dropped() || !update?.available) return;
     onFound({ version: update.version, body: update.body });
-    await announce(update.version).catch(() => {});
+    await notifyIfPermitted({
+      title: `Halvix ${update.version} is available`,
+      body: 'Click to install the update and restart Halvix.',
+    }).catch(() => {});
   } catch {
     // no network, no manifest: nothing to offer
   }

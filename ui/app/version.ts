@@ -3,3 +3,6 @@
 import { version } from '../package.json';
 
 export const APP_VERSION: string = version;
+
+/** The program's icon: the name its desktop entry and the icon theme beside the program give it. */
+export const APP_ICON = 'com.corvane.halvix';

@@ -11,10 +11,7 @@ export interface SettingsSectionProps {
 /** A surface card with a small title line above its rows. */
 export function SettingsSection({ title, children, className }: SettingsSectionProps) {
   return (
-    <section
-      className={classNames('rounded-xl border border-border bg-bg-card p-4 space-y-3', className)}
-      data-settings-section
-    >
+    <section className={classNames('surface p-4 space-y-3', className)} data-settings-section>
       <h3 className="text-sm font-semibold text-slate-200">{title}</h3>
       {children}
     </section>
