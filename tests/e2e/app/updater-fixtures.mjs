@@ -50,12 +50,17 @@ export function buildUpdateTestProgram({ work, endpoint, key, certs }) {
 }
 
 const SERVER = `
-import functools, http.server, ssl, sys
+import functools, http.server, os, ssl, sys
 port, root, cert, key = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args): pass
     def do_GET(self):
         print('GET ' + self.path, flush=True)
+        status = os.path.join(root, self.path.lstrip('/') + '.status')
+        if os.path.isfile(status):
+            with open(status) as f:
+                self.send_error(int(f.read()))
+            return
         super().do_GET()
 server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=root))
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -66,7 +71,8 @@ server.serve_forever()
 `;
 
 /**
- * A loopback HTTPS server for the files in `root`, with the certificate of makeCertificates. `requests()`
+ * A loopback HTTPS server for the files in `root`, with the certificate of makeCertificates; a file
+ * `<name>.status` holding an HTTP status makes the server answer `<name>` with that status. `requests()`
  * answers the paths asked for so far; `stop()` ends it.
  */
 export async function startUpdateServer({ root, certs, port }) {
