@@ -176,10 +176,11 @@ describe('UpdateDialog download', () => {
     expect(screen.getByText('Downloading...')).toBeTruthy();
     expect(screen.queryByText('Later')).toBeNull();
     download.emit({ event: 'Started', data: { contentLength: 1000 } });
-    download.emit({ event: 'Progress', data: { chunkLength: 200 } });
-    download.emit({ event: 'Progress', data: { chunkLength: 133 } });
+    download.emit({ event: 'Progress', data: { chunkLength: 333 } });
     expect(percent()).toBe('33%');
     expect(parseFloat(bar())).toBeCloseTo(33.3);
+    download.emit({ event: 'Progress', data: { chunkLength: 334 } });
+    expect(percent()).toBe('67%');
     download.emit({ event: 'Finished' });
     expect(screen.queryByText('Update Ready!')).toBeNull();
     await download.finish();
