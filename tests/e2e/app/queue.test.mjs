@@ -115,8 +115,9 @@ test('tracks dragged into the queue and a playlist are there, in order, after a 
           e['halvix-library-v2']?.state.tracks.length === 5,
         'the host to hold the queue and the playlist',
       );
+      await app.key('ctrl+q');
+      assert.equal(await app.exitStatus(), 0);
     } finally {
-      // Ended by SIGTERM: what the host holds is kept.
       await app.quit();
     }
 

@@ -343,11 +343,17 @@ export async function launchApp(desktop, options = {}) {
         async () => {
           const out = await desktop.exec('xdotool', ['search', '--onlyvisible', '--pid', String(app.pid)]).catch(() => '');
           const ids = out.trim().split('\n').filter(Boolean);
+          // After a drag from the page, GTK keeps a named 1x1 helper window mapped: the largest named
+          // window is the program's.
+          let best;
           for (const id of ids) {
             const name = await desktop.exec('xdotool', ['getwindowname', id]).catch(() => '');
-            if (name.trim()) return id;
+            if (!name.trim()) continue;
+            const geometry = await desktop.exec('xdotool', ['getwindowgeometry', id]).catch(() => '');
+            const [, w = 0, h = 0] = geometry.match(/Geometry:\s*(\d+)x(\d+)/) ?? [];
+            if (!best || w * h > best.area) best = { id, area: w * h };
           }
-          return ids[ids.length - 1];
+          return best ? best.id : ids[ids.length - 1];
         },
         { what: 'the window' },
       );
