@@ -1,5 +1,5 @@
-// Keys in the real program, sent through the X server: a pad key learnt in the Shortcuts tab, the window
-// handing Ctrl+4 and Ctrl+2 to the page, the pad heard on the null sink, and a hold pad that sounds while
+// Keys in the real program, sent through the X server: the window handing Ctrl with 1-4 and "," to the page,
+// a pad key learnt in the Shortcuts tab, the pad heard on the null sink, and a hold pad that sounds while
 // its key is held (through the key's automatic repeat) and goes silent at the release.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -67,8 +67,17 @@ test('a key learnt for pad 1 in the Shortcuts tab fires it; held as a hold pad i
     },
   });
 
-  await app.key('ctrl+4');
-  await waitFor(async () => (await view()) === 'settings', { what: 'Ctrl+4 to show the settings' });
+  // The window hands the view keys to the page.
+  for (const [key, shown] of [
+    ['ctrl+1', 'library'],
+    ['ctrl+3', 'scenes'],
+    ['ctrl+comma', 'settings'],
+    ['ctrl+2', 'pads'],
+    ['ctrl+4', 'settings'],
+  ]) {
+    await app.key(key);
+    await waitFor(async () => (await view()) === shown, { what: `${key} to show ${shown}` });
+  }
   await app.run(() =>
     [...document.querySelectorAll('button')].find((b) => b.textContent === 'Shortcuts').click(),
   );
