@@ -40,6 +40,8 @@ export async function decodeAudioSource(
 ): Promise<AudioBuffer> {
   const ctx = getAudioContext();
   const bytes = await readAudioBytes(source);
+  // WebKit's decoder never settles for no bytes at all (an empty file), which would hold a load for ever.
+  if (bytes.byteLength === 0) throw new Error(DECODE_FAILED);
   let timer: ReturnType<typeof setTimeout> | undefined;
   const timeout =
     timeoutMs === undefined

@@ -142,6 +142,14 @@ describe('loadAudioBuffer', () => {
         decode.mockImplementationOnce(() => Promise.reject(new DOMException('bad', 'EncodingError'))),
       error: (e) => expect((e as Error).message).toBe('Failed to decode audio data.'),
     },
+    {
+      name: 'no bytes at all reject with the decode message without decoding',
+      arrange: () => fetchMock.mockImplementationOnce(() => Promise.resolve(bytesResponse([]))),
+      error: (e) => {
+        expect((e as Error).message).toBe('Failed to decode audio data.');
+        expect(decode).not.toHaveBeenCalled();
+      },
+    },
   ];
 
   it.each(failures)('$name, caches nothing and lets the next call try again', async ({ arrange, error }) => {
