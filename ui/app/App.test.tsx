@@ -158,6 +158,17 @@ describe('stored audio values and banks at start-up', () => {
     expect(musicPlayer).toMatchObject({ vinylStartTime: startTime, vinylStopTime: stopTime });
   });
 
+  it("keeps the deck's tempo guess in the library", async () => {
+    const { musicPlayer, useLibrary } = await start();
+    useLibrary
+      .getState()
+      .addTracks([
+        { id: 't1', title: 'T', artist: '', album: '', url: '/t.wav', source: 'imported', addedAt: 1 },
+      ]);
+    musicPlayer.tempoFound('t1', 120);
+    expect(useLibrary.getState().tracks[0].bpm).toBe(120);
+  });
+
   it('tops two stored banks up to four fresh ones and keeps them there', async () => {
     const { createBank } = await import('../store/pads');
     const first = createBank().map((p) => ({ ...p, label: 'Mine' }));

@@ -26,7 +26,7 @@ import { Resizer } from './Resizer';
 import { RestartNotice } from './RestartNotice';
 import { Sidebar } from './Sidebar';
 import { installRefusal, installStartupUpdate, runStartupUpdateCheck } from './startupUpdate';
-import { applyStoredAudio, bootstrapDefaultScene, topUpBanks } from './startup';
+import { applyStoredAudio, bootstrapDefaultScene, connectDeck, topUpBanks } from './startup';
 import { BareTitleBar, TitleBar } from './TitleBar';
 import { UpdateBanner } from './UpdateBanner';
 import { WelcomeOverlay } from './WelcomeOverlay';
@@ -125,7 +125,10 @@ export function AppRoot() {
     };
   }, [splashFinished]);
 
-  useEffect(() => applyStoredAudio(), []);
+  useEffect(() => {
+    applyStoredAudio();
+    connectDeck();
+  }, []);
 
   useEffect(() => topUpBanks(), [bankCount]);
 

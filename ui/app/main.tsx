@@ -16,10 +16,13 @@ async function start() {
   performance.mark('halvix:stores-filled');
   resetStorageOnce();
   // A run driven by WebDriver reaches the stores, so its tests can change them as the views do.
-  if (navigator.webdriver)
+  if (navigator.webdriver) {
     Object.defineProperty(window, '__halvixStores', {
       value: { ...(await import('../store/index')), flushStoredState },
     });
+    const { musicPlayer, preloadTrackBuffer } = await import('../audio/musicPlayer');
+    Object.defineProperty(window, '__halvixDeck', { value: { musicPlayer, preloadTrackBuffer } });
+  }
   // No strict-mode wrapper: every start-up effect runs once per page load.
   createRoot(document.getElementById('root')!).render(
     <Guard name="window" fallback={(failure) => <AppFailure {...failure} />}>

@@ -1,6 +1,7 @@
 // Start-up steps of the application root that need no rendering.
 import { AudioEngine } from '../audio/engine';
 import { musicPlayer } from '../audio/musicPlayer';
+import { useLibrary } from '../store/library';
 import { createBank, usePads } from '../store/pads';
 import { useSettings } from '../store/settings';
 import { importSceneArchive } from '../scenes/archive';
@@ -44,6 +45,11 @@ export function applyStoredAudio(): void {
   AudioEngine.setSfxBusVolume(s.sfxVolume);
   // Stored ducking must hold from the start, not only once the settings view has been opened.
   pushDuckingAndVinyl(s, AudioEngine, musicPlayer, { vinylStartTime: 0.5, vinylStopTime: 0.8 });
+}
+
+/** Lets the deck's tempo guesses reach the library, where the track keeps them. */
+export function connectDeck(): void {
+  musicPlayer.tempoFound = (trackId, bpm) => useLibrary.getState().updateTrack(trackId, { bpm });
 }
 
 /** Appends fresh banks while the pads store holds fewer than four; nothing else of it changes. */

@@ -62,6 +62,18 @@ describe('the shared audio context', () => {
     expect(ctx.calls).toEqual(['suspend']);
   });
 
+  it('keeps running while any of its players sounds', async () => {
+    let deck = true;
+    const { ctx, wait } = await setup(() => false);
+    const { suspendWhenIdle } = await import('./context');
+    suspendWhenIdle(() => deck);
+    wait();
+    expect(ctx.calls).toEqual([]);
+    deck = false;
+    wait();
+    expect(ctx.calls).toEqual(['suspend']);
+  });
+
   it('resumes a use that comes while the suspension is still on its way', async () => {
     const { getAudioContext, ctx, wait } = await setup(() => false);
     ctx.suspend = () => {

@@ -10,7 +10,7 @@ export const IDLE_SUSPEND_MS = 10_000;
 let shared: AudioContext | undefined;
 let idle: ReturnType<typeof setTimeout> | undefined;
 let suspendAsked = false;
-let sounding: () => boolean = () => false;
+const sounding = new Set<() => boolean>();
 
 export function contextConstructor(): AudioContextCtor | undefined {
   const w = globalThis as { AudioContext?: AudioContextCtor; webkitAudioContext?: AudioContextCtor };
@@ -21,7 +21,7 @@ function checkIdle() {
   idle = undefined;
   // A context that cannot be suspended simply keeps running.
   if (!shared || shared.state !== 'running' || typeof shared.suspend !== 'function') return;
-  if (sounding()) {
+  if ([...sounding].some((busy) => busy())) {
     armIdleCheck();
     return;
   }
@@ -33,9 +33,12 @@ function armIdleCheck() {
   idle ??= setTimeout(checkIdle, IDLE_SUSPEND_MS);
 }
 
-/** Lets the context be suspended whenever `busy` says nothing sounds, checked every IDLE_SUSPEND_MS. */
+/**
+ * Lets the context be suspended whenever no `busy` (one per player: the engine, the deck) says something
+ * sounds, checked every IDLE_SUSPEND_MS.
+ */
 export function suspendWhenIdle(busy: () => boolean): void {
-  sounding = busy;
+  sounding.add(busy);
   armIdleCheck();
 }
 
