@@ -5,29 +5,7 @@ import { sleep, waitFor } from '../harness/native.mjs';
 
 export const SILENCE = 0.002;
 
-/** A 16-bit stereo WAV of a 440 Hz sine at half scale. */
-export function toneWav(seconds, rate = 44100) {
-  const frames = Math.round(seconds * rate);
-  const data = Buffer.alloc(44 + frames * 4);
-  data.write('RIFF', 0);
-  data.writeUInt32LE(36 + frames * 4, 4);
-  data.write('WAVEfmt ', 8);
-  data.writeUInt32LE(16, 16);
-  data.writeUInt16LE(1, 20);
-  data.writeUInt16LE(2, 22);
-  data.writeUInt32LE(rate, 24);
-  data.writeUInt32LE(rate * 4, 28);
-  data.writeUInt16LE(4, 32);
-  data.writeUInt16LE(16, 34);
-  data.write('data', 36);
-  data.writeUInt32LE(frames * 4, 40);
-  for (let i = 0; i < frames; i++) {
-    const v = Math.round(Math.sin((2 * Math.PI * 440 * i) / rate) * 16383);
-    data.writeInt16LE(v, 44 + i * 4);
-    data.writeInt16LE(v, 46 + i * 4);
-  }
-  return data;
-}
+export { toneWav } from '../harness/wav.mjs';
 
 /**
  * Records the null sink without a break for the whole test, so that no measured window is lost to the

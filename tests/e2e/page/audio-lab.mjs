@@ -5,8 +5,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchBrowser, repoRoot, serveDir, uiRequire, uiRoot } from '../harness/browser.mjs';
 
-/** Answers the source text of the lab script. */
-export async function buildAudioLab() {
+/** Answers the source text of the lab script (`entry` under ui/e2e-pages; the audio core's by default). */
+export async function buildAudioLab(entry = 'audio-lab.ts') {
   const { build } = await import(uiRequire.resolve('vite'));
   const outDir = mkdtempSync(join(tmpdir(), 'halvix-audio-lab-'));
   try {
@@ -21,7 +21,7 @@ export async function buildAudioLab() {
         emptyOutDir: true,
         minify: false,
         lib: {
-          entry: join(uiRoot, 'e2e-pages/audio-lab.ts'),
+          entry: join(uiRoot, 'e2e-pages', entry),
           name: 'audioLabModule',
           formats: ['iife'],
           fileName: () => 'audio-lab.js',
@@ -35,12 +35,13 @@ export async function buildAudioLab() {
 }
 
 /**
- * Serves an empty page that loads the lab, plus `files` ({name: bytes}), and opens it in Chromium.
+ * Serves an empty page that loads the lab (built from `entry`, which sets `audioLab` too), plus `files`
+ * ({name: bytes}), and opens it in Chromium.
  * Answers { site, browser, page, dir }; the harness's closeAll() ends both.
  */
-export async function openAudioLab(files = {}) {
+export async function openAudioLab(files = {}, entry = 'audio-lab.ts') {
   const dir = mkdtempSync(join(tmpdir(), 'halvix-audio-page-'));
-  writeFileSync(join(dir, 'audio-lab.js'), await buildAudioLab());
+  writeFileSync(join(dir, 'audio-lab.js'), await buildAudioLab(entry));
   writeFileSync(
     join(dir, 'index.html'),
     '<!doctype html><meta charset="utf-8"><title>audio lab</title><div id="root"></div>' +
