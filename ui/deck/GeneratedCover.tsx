@@ -3,6 +3,7 @@
 import { useEffect, useRef } from 'react';
 import { Icons } from '../components/Icons';
 import { classNames } from '../components/utils';
+import { drawable } from './canvas';
 import { COVER_PALETTES, coverSpots, paletteIndex, type CoverPalette } from './cover';
 
 export interface GeneratedCoverProps {
@@ -13,7 +14,7 @@ export interface GeneratedCoverProps {
 }
 
 function drawCover(canvas: HTMLCanvasElement, p: CoverPalette) {
-  const ctx = canvas.getContext('2d');
+  const ctx = drawable(canvas) && canvas.getContext('2d');
   if (!ctx) return;
   const W = canvas.clientWidth;
   const H = canvas.clientHeight;

@@ -3,6 +3,7 @@
 // are still settling.
 import { useEffect, useRef } from 'react';
 import { createReadoutClock } from '../audio/readout';
+import { drawable } from './canvas';
 import { useDeck } from './liveDeck';
 import {
   METER_SCALE_DB,
@@ -64,7 +65,7 @@ export function MasterLevelMeter() {
     });
     const draw = () => {
       const [l, r] = [left.current, right.current];
-      if (!l?.isConnected || !r?.isConnected) return;
+      if (!l?.isConnected || !r?.isConnected || !drawable(l) || !drawable(r)) return;
       drawBar(l, bars[0]);
       drawBar(r, bars[1]);
     };

@@ -23,6 +23,9 @@ export function prepareCanvas(
   return ctx;
 }
 
+/** A canvas laid out with a size (not hidden, not in a page without layout) that can be drawn on. */
+export const drawable = (canvas: HTMLCanvasElement) => canvas.clientWidth > 0 && canvas.clientHeight > 0;
+
 const FALLBACK_PRIMARY = '217 91% 60%';
 
 /** The theme's primary colour as an HSL triple, read from the root element now. */
