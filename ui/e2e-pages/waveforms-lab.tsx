@@ -11,6 +11,7 @@ import { useCues } from '../store/cues';
 import { useLibrary } from '../store/library';
 import { useSettings } from '../store/settings';
 import { createPeakMemo } from '../waveform/peakMemo';
+import { overviewPass, zoomPass, type DecodedAudio, type PeakPass } from '../waveform/trackPeaks';
 
 const audio = new AudioContext();
 const analyser = audio.createAnalyser();
@@ -18,7 +19,23 @@ const sink = audio.createGain();
 sink.gain.value = 0;
 analyser.connect(sink).connect(audio.destination);
 
-const peaks = createPeakMemo();
+// The passes are timed, so a benchmark can tell how much of a load was spent on the samples.
+const work = { ms: 0, passes: 0 };
+const timed =
+  (make: (b: DecodedAudio) => PeakPass) =>
+  (b: DecodedAudio): PeakPass => {
+    work.passes++;
+    const pass = make(b);
+    return {
+      ...pass,
+      fill(from, to) {
+        const start = performance.now();
+        pass.fill(from, to);
+        work.ms += performance.now() - start;
+      },
+    };
+  };
+const peaks = createPeakMemo({ passes: { overview: timed(overviewPass), zoom: timed(zoomPass) } });
 const buffers = new Map<string, AudioBuffer>();
 const deck = createFakeDeck({ peaks, analyser, preload: async (url) => buffers.get(url) ?? null });
 const useLab = create<{ trackId: string | null }>(() => ({ trackId: null }));
@@ -45,6 +62,7 @@ let tone: OscillatorNode | null = null;
 const lab = {
   deck,
   peaks,
+  work,
   makeBuffer,
   useCues,
   useLibrary,
@@ -67,7 +85,7 @@ const lab = {
     time?: number;
     onDeck?: boolean;
   }) {
-    const buffer = makeBuffer(seconds, shape);
+    const buffer = buffers.get(`generated:${id}`) ?? makeBuffer(seconds, shape);
     const url = `generated:${id}`;
     buffers.set(url, buffer);
     useLibrary.setState((s) => ({
@@ -80,6 +98,10 @@ const lab = {
       Object.assign(deck.state, { track: { id, bpm, gridOffset }, buffer, duration: seconds, time });
     useLab.setState({ trackId: id });
     deck.moved();
+  },
+  /** Makes a track's audio ahead of `loadTrack`, so that making it is not part of a measured load. */
+  prepare(id: string, seconds: number, shape: Shape = 'sine') {
+    buffers.set(`generated:${id}`, makeBuffer(seconds, shape));
   },
   /** Moves the deck's position and lets the readouts see it. */
   setTime(time: number) {
