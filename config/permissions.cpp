@@ -126,6 +126,8 @@ shell::permission_data permission_grants() {
     grant(d, "shell", {"open"});
     grant(d, "updater", {"check", "download", "download_and_install", "install"});
     grant(d, "updater", {"check", "download_and_install"});
+    // Web MIDI of the main window's page.
+    grant(d, "midi", {"open", "send"});
     // The program's stored state, for its own pages in the main window only.
     grant(d, "state", {"load", "write", "clear"});
     return d;

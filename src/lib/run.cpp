@@ -74,6 +74,7 @@ void run(const std::vector<std::string>& args, const startup_hooks& hooks) {
         .plugin(shell::plugins::process())
         .plugin(shell::plugins::http())
         .plugin(shell::plugins::updater())
+        .plugin(shell::plugins::midi())
         .plugin(state::state_plugin());
     app.invoke_handler(dispatch_command, command_lane_of);
     app.on_window_event(handle_close_request);

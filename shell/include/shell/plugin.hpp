@@ -38,6 +38,12 @@ class plugin {
     virtual void invoke(std::string_view command, invoke_call call, reply_fn reply) = 0;
     // Script run in the app's pages once the document is interactive; empty for none.
     virtual std::string start_script() const { return {}; }
+    // Script run in the app's pages at document start, after the bridge and before any of the page's
+    // own scripts: for what the page must find in place (a platform interface); empty for none.
+    virtual std::string early_script() const { return {}; }
+    // Main thread: the app's page began to load, at start or again (a reload, a recovery). What the old
+    // page set up is gone with it.
+    virtual void page_started() {}
     // The program is about to end (any thread): what must reach disk is written now, then it returns.
     virtual void before_exit() {}
 };

@@ -14,5 +14,7 @@ std::unique_ptr<plugin> shell_open();
 std::unique_ptr<plugin> process();
 std::unique_ptr<plugin> http();
 std::unique_ptr<plugin> updater();
+// Web MIDI for the main window's page, over the ALSA sequencer.
+std::unique_ptr<plugin> midi();
 
 }  // namespace shell::plugins

@@ -160,12 +160,13 @@ void application::activate() {
         if (m_context.config.windows.empty()) throw std::runtime_error("no window configured");
         if (auto r = create_window(m_context.config.windows.front()); !r) throw std::runtime_error(r.error());
 
-        std::vector<std::string> start_scripts;
+        std::vector<std::string> early_scripts, start_scripts;
         for (auto& p : m_parts.plugins) {
             const nlohmann::json settings =
                 m_context.config.plugins.value(std::string(p->name()), nlohmann::json());
             if (auto r = p->init(*this, settings); !r)
                 throw std::runtime_error("plugin " + std::string(p->name()) + ": " + r.error());
+            early_scripts.push_back(p->early_script());
             start_scripts.push_back(p->start_script());
         }
         // Files dragged from the desktop: with native drop handling off they reach the page as DOM
@@ -179,7 +180,8 @@ void application::activate() {
         }
 
         auto* ucm = webkit_web_view_get_user_content_manager(m_view);
-        auto source = bridge_script(m_context.config.bridge_global, m_ipc_base, m_token, start_scripts);
+        auto source =
+            bridge_script(m_context.config.bridge_global, m_ipc_base, m_token, early_scripts, start_scripts);
         std::string pattern = m_origin + "/*";
         const char* allow[] = {pattern.c_str(), nullptr};
         auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -240,6 +242,7 @@ result<void> application::create_window(const window_config& cfg) {
                              // A load after a crash runs in a new web process.
                              app->m_page_loaded = false;
                              app->m_page_gone = false;
+                             for (auto& p : app->m_parts.plugins) p->page_started();
                          }
                          if (ev == WEBKIT_LOAD_FINISHED) {
                              app->m_page_loaded = true;

@@ -9,5 +9,6 @@ extern const char bridge[];
 extern const char file_drop[];  // file_drop.hpp describes the relay
 extern const char drag_region[];
 extern const char link_rule[];
+extern const char midi[];  // Web MIDI's navigator.requestMIDIAccess over the midi plugin
 
 }  // namespace shell::detail::page_scripts

@@ -1,4 +1,5 @@
 #include "builtin_modules.hpp"
+#include "midi/midi_plugin.hpp"
 #include "notification/notification_plugin.hpp"
 #include "process/process_plugin.hpp"
 #include "shell/plugins.hpp"
@@ -28,6 +29,9 @@ std::unique_ptr<plugin> http() {
 }
 std::unique_ptr<plugin> updater() {
     return make_updater_plugin();
+}
+std::unique_ptr<plugin> midi() {
+    return make_midi_plugin();
 }
 
 }  // namespace shell::plugins

@@ -39,6 +39,8 @@ TEST(PermissionAuthority, GrantsAndRefusals) {
         {"main", true, "state", "load", true},
         {"main", true, "state", "write", true},
         {"main", true, "state", "clear", true},
+        {"main", true, "midi", "open", true},
+        {"main", true, "midi", "send", true},
         // Setters outside the grants, unknown commands and modules.
         {"main", true, "window", "maximize", false},
         {"main", true, "window", "set_size", false},
@@ -56,6 +58,8 @@ TEST(PermissionAuthority, GrantsAndRefusals) {
         {"main", false, "state", "load", false},
         {"other", true, "state", "write", false},
         {"main", true, "state", "drop", false},
+        {"other", true, "midi", "open", false},
+        {"main", false, "midi", "send", false},
     };
     for (const auto& c : cases) {
         auto r = authority().check(c.window, c.local, c.module, c.command);
@@ -71,7 +75,7 @@ TEST(PermissionAuthority, GrantsAndRefusals) {
 
 TEST(PermissionAuthority, AllowListShape) {
     const auto& data = authority().data();
-    EXPECT_EQ(data.allowed.size(), 156u);
+    EXPECT_EQ(data.allowed.size(), 158u);
     EXPECT_TRUE(data.denied.empty());
     EXPECT_EQ(data.command_scopes.size(), 3u);
     ASSERT_EQ(data.global_scopes.size(), 1u);
