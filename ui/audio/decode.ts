@@ -15,7 +15,15 @@ export async function readAudioBytes(source: string): Promise<ArrayBuffer> {
   if (isNativeRuntime() && !FETCHED_PREFIXES.some((p) => source.startsWith(p))) {
     const view = await readAudioFile(source);
     if (!ArrayBuffer.isView(view)) throw new Error(`read_audio_file gave no bytes for ${source}`);
-    // Copy exactly the viewed bytes; the view may sit inside a larger buffer.
+    // A view over the whole of its buffer holds exactly the file's bytes (the shell's usual answer): a copy
+    // of a long track would cost a tenth of a second and its size again.
+    if (
+      view.byteOffset === 0 &&
+      view.byteLength === view.buffer.byteLength &&
+      view.buffer instanceof ArrayBuffer
+    )
+      return view.buffer;
+    // Otherwise copy exactly the viewed bytes; the view may sit inside a larger buffer.
     const copy = new Uint8Array(view.byteLength);
     copy.set(new Uint8Array(view.buffer, view.byteOffset, view.byteLength));
     return copy.buffer;

@@ -224,6 +224,14 @@ describe('loadAudioBuffer', () => {
     },
   );
 
+  it('hands a native answer that fills its whole buffer to the decoder without a copy', async () => {
+    const whole = Uint8Array.from([1, 2, 3]);
+    invokeMock.mockImplementation(() => Promise.resolve(whole));
+    const { loadAudioBuffer } = await freshSynth({ shell: true });
+    await loadAudioBuffer('/home/op/horn.wav');
+    expect(decode.mock.calls[0][0]).toBe(whole.buffer);
+  });
+
   it('passes the native read error through unchanged', async () => {
     invokeMock.mockImplementation(() => Promise.reject('failed to open /x.wav: No such file or directory'));
     const { loadAudioBuffer } = await freshSynth({ shell: true });
