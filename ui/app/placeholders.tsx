@@ -4,6 +4,3 @@ import { DeckDisplay } from '../deck/DeckDisplay';
 
 /** Until the transport panel lands: the deck's drawings for the track on the deck. */
 export const TransportPanel = DeckDisplay;
-
-/** MIDI input; inactive until the MIDI hook lands. */
-export function MidiInput(): void {}

@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { isNumber, isOptionalString, isString, listOf, notRestored, persisted, recordOf } from './persist';
+import { isOptionalString, isString, listOf, notRestored, persisted, recordOf } from './persist';
 import type { ActionId } from '../control/actions';
 import { randomId } from './ids';
 
@@ -59,15 +59,25 @@ export function bindControl(
   return [...kept, { id: randomId(), deviceName, kind, number, channel, action }];
 }
 
-// Imported preset files may carry bindings without ids, so an id is optional here.
-export const isMidiBinding = recordOf({
+const inRange = (max: number) => (v: unknown) =>
+  Number.isInteger(v) && (v as number) >= 0 && (v as number) <= max;
+
+/**
+ * A binding the input can match and show: text device and action, kind "note" or "cc", number 0-127 and
+ * channel 0-15. Preset files may carry entries without ids (the import gives them one).
+ */
+export const isMidiBindingEntry = recordOf({
   id: isOptionalString,
   deviceName: isString,
-  kind: isString,
-  number: isNumber,
-  channel: isNumber,
+  kind: (v) => v === 'note' || v === 'cc',
+  number: inRange(127),
+  channel: inRange(15),
   action: isString,
-});
+}) as (value: unknown) => value is Omit<MidiBinding, 'id'> & { id?: unknown };
+
+// A stored binding also has its id: the store only ever holds bindings with one.
+export const isMidiBinding = (v: unknown) =>
+  isMidiBindingEntry(v) && typeof (v as MidiBinding).id === 'string';
 
 export const isMidiPreset = recordOf({ id: isString, name: isString, bindings: listOf(isMidiBinding) });
 
