@@ -1,17 +1,25 @@
 // Library view benchmark at 20,000 tracks, run by hand:
-//   node bench/library/library-bench.mjs
+//   node bench/library/library-bench.mjs [chromium|program|both] [runs]
 //
-// Chromium, the product page with a stored library of 20,000 tracks. Reports: the time from choosing the
-// library view until its first rows are drawn; a search keystroke until the list shows the result; and a
-// scroll from top to bottom in steps, with the longest task the page ran meanwhile.
-import { closeAll, launchBrowser } from "../../tests/e2e/harness/browser.mjs";
-import {
-  envelope,
-  openApp,
-  returning,
-} from "../../tests/e2e/page/app-site.mjs";
+// With a stored library of 20,000 tracks, in Chromium (the product page) and in the real program (its
+// WebKit webview on a private X server with software rendering, driven through WebDriver). Reports: the
+// time from choosing the library view until its first rows are drawn; a search keystroke until the list
+// shows the result; and a scroll from top to bottom one page per frame: each step's time from the scroll
+// to the next frame (median, 95th percentile, longest), and in Chromium the longest task the page ran
+// (the program scrolls the first 150 pages only).
+import { closeAll, launchBrowser } from '../../tests/e2e/harness/browser.mjs';
+import { envelope, openApp, returning } from '../../tests/e2e/page/app-site.mjs';
+import { freshProfile, launchApp, startDesktop } from '../../tests/e2e/harness/native.mjs';
+import { enterWorkspace } from '../../tests/e2e/app/desktop-fixtures.mjs';
+import { seedState } from '../../tests/e2e/app/state-fixtures.mjs';
 
 const COUNT = 20_000;
+// The program draws in software and a page takes it far longer than Chromium: its scroll covers the
+// first pages only, so that one WebDriver call ends within the driver's time limit.
+const PROGRAM_STEPS = 150;
+const which = process.argv[2] ?? 'both';
+const runs = Number(process.argv[3]) || 1;
+
 const tracks = Array.from({ length: COUNT }, (_, i) => ({
   id: `user-${i}-x`,
   title: `Track ${i}`,
@@ -19,78 +27,117 @@ const tracks = Array.from({ length: COUNT }, (_, i) => ({
   album: `Album ${i % 500}`,
   durationSec: 100 + (i % 200),
   url: `blob:${i}`,
-  source: "user",
+  source: 'user',
   addedAt: i,
 }));
+// A returning operator, the default scene imported already.
+const stored = { ...returning({ hasLoadedDefaultScene: true }), 'halvix-library-v2': envelope({ tracks }) };
 
-const browser = await launchBrowser({ viewport: { width: 1280, height: 800 } });
-const { page } = browser;
-try {
-  await openApp(browser, "", {
-    ...returning(),
-    "halvix-library-v2": envelope({ tracks }),
-  });
-  await page.waitForSelector('[data-splash="finished"]', { state: "attached" });
-  await page.evaluate(() => {
-    window.longTasks = [];
-    new PerformanceObserver((list) =>
-      window.longTasks.push(...list.getEntries().map((e) => e.duration)),
-    ).observe({
-      type: "longtask",
-    });
-  });
-  const mount = await page.evaluate(
-    () =>
-      new Promise((resolve) => {
-        const start = performance.now();
-        document.querySelector('[data-nav="library"]').click();
-        const check = () =>
-          document.querySelector("[data-track-id]")
-            ? resolve(performance.now() - start)
-            : requestAnimationFrame(check);
-        check();
-      }),
-  );
-  await page.click('[placeholder^="Search tracks"]');
-  const keystroke = await page.evaluate(
-    () =>
-      new Promise((resolve) => {
-        const input = document.querySelector('[placeholder^="Search tracks"]');
-        const start = performance.now();
-        const setter = Object.getOwnPropertyDescriptor(
-          HTMLInputElement.prototype,
-          "value",
-        ).set;
-        setter.call(input, "track 1999");
-        input.dispatchEvent(new Event("input", { bubbles: true }));
-        const check = () =>
-          document.querySelectorAll("[data-track-id]").length <= 12
-            ? resolve(performance.now() - start)
-            : requestAnimationFrame(check);
-        check();
-      }),
-  );
-  await page.fill('[placeholder^="Search tracks"]', "");
-  await page.waitForFunction(
-    () => document.querySelectorAll("[data-track-id]").length > 12,
-  );
-  await page.evaluate(() => (window.longTasks = []));
-  const scroll = await page.evaluate(async () => {
-    const el = document.querySelector("[data-library-scroller]");
-    const start = performance.now();
-    while (el.scrollTop + el.clientHeight < el.scrollHeight - 1) {
-      el.scrollTop += el.clientHeight;
-      await new Promise(requestAnimationFrame);
-    }
-    return performance.now() - start;
-  });
-  const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
-  console.log(`tracks: ${COUNT}`);
-  console.log(`mount to first rows: ${mount.toFixed(1)} ms`);
-  console.log(`search keystroke to updated list: ${keystroke.toFixed(1)} ms`);
-  console.log(
-    `scroll top to bottom: ${scroll.toFixed(0)} ms, longest task ${longest.toFixed(1)} ms`,
-  );
-} finally {
-  await closeAll();
+// Run in the page; each answers milliseconds. Plain functions, handed over as source to either browser.
+async function measureMount() {
+  const frame = () => new Promise(requestAnimationFrame);
+  const start = performance.now();
+  document.querySelector('[data-nav="library"]').click();
+  while (!document.querySelector('[data-track-id]')) await frame();
+  return performance.now() - start;
 }
+
+async function typeSearch(text, done) {
+  const frame = () => new Promise(requestAnimationFrame);
+  const input = document.querySelector('[placeholder^="Search tracks"]');
+  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+  const rows = () => document.querySelectorAll('[data-track-id]').length;
+  const start = performance.now();
+  setter.call(input, text);
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+  while (!(done === 'few' ? rows() <= 12 : rows() > 12)) await frame();
+  return performance.now() - start;
+}
+
+async function measureScroll(maxSteps) {
+  const frame = () => new Promise(requestAnimationFrame);
+  const longTasks = [];
+  const observer =
+    typeof PerformanceObserver !== 'undefined' &&
+    PerformanceObserver.supportedEntryTypes?.includes('longtask') &&
+    new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((e) => e.duration)));
+  if (observer) observer.observe({ type: 'longtask' });
+  const el = document.querySelector('[data-library-scroller]');
+  const steps = [];
+  const start = performance.now();
+  while (el.scrollTop + el.clientHeight < el.scrollHeight - 1 && steps.length < maxSteps) {
+    const t = performance.now();
+    el.scrollTop += el.clientHeight;
+    await frame();
+    steps.push(performance.now() - t);
+  }
+  const total = performance.now() - start;
+  await frame();
+  if (observer) observer.disconnect();
+  steps.sort((a, b) => a - b);
+  const at = (q) => steps[Math.min(steps.length - 1, Math.floor(steps.length * q))];
+  return {
+    total,
+    steps: steps.length,
+    median: at(0.5),
+    p95: at(0.95),
+    longest: steps.at(-1),
+    longTasks: observer ? { count: longTasks.length, longest: Math.max(0, ...longTasks) } : null,
+  };
+}
+
+/** Runs the measurements through `run(fn, ...args)`, which runs `fn` in the page and answers its value. */
+async function measure(run, maxSteps = 1e9) {
+  const mount = await run(measureMount);
+  const keystroke = await run(typeSearch, 'track 1999', 'few');
+  await run(typeSearch, '', 'many');
+  const scroll = await run(measureScroll, maxSteps);
+  return { mount, keystroke, scroll };
+}
+
+function report(where, { mount, keystroke, scroll }) {
+  const ms = (v) => `${v.toFixed(1)} ms`;
+  console.log(`${where}, ${COUNT} tracks`);
+  console.log(`  mount to first rows: ${ms(mount)}`);
+  console.log(`  search keystroke to updated list: ${ms(keystroke)}`);
+  console.log(
+    `  scroll ${scroll.steps} pages: ${scroll.total.toFixed(0)} ms; step median ${ms(scroll.median)}, ` +
+      `95th percentile ${ms(scroll.p95)}, longest ${ms(scroll.longest)}` +
+      (scroll.longTasks
+        ? `; ${scroll.longTasks.count} tasks over 50 ms, longest ${ms(scroll.longTasks.longest)}`
+        : ''),
+  );
+}
+
+async function inChromium(times) {
+  const browser = await launchBrowser({ viewport: { width: 1280, height: 800 } });
+  try {
+    for (let i = 0; i < times; i++) {
+      await openApp(browser, '', stored);
+      await browser.page.waitForSelector('[data-splash="finished"]', { state: 'attached' });
+      report('Chromium', await measure((fn, ...args) => browser.page.evaluate(`(${fn})(...${JSON.stringify(args)})`)));
+    }
+  } finally {
+    await closeAll();
+  }
+}
+
+async function inProgram() {
+  const desktop = await startDesktop({ screen: '1280x800x24' });
+  const profile = freshProfile();
+  let app;
+  try {
+    seedState(profile.dataDir, stored);
+    app = await launchApp(desktop, { profile });
+    await app.ready(60000);
+    await enterWorkspace(app);
+    report('Program (WebKit)', await measure((fn, ...args) => app.run(fn, ...args), PROGRAM_STEPS));
+  } finally {
+    await app?.quit({ removeProfile: true });
+    await desktop.stop();
+  }
+}
+
+console.log(`load average: ${(await import('node:os')).loadavg().map((l) => l.toFixed(1)).join(' ')}`);
+if (which !== 'program') await inChromium(runs);
+if (which !== 'chromium') for (let i = 0; i < runs; i++) await inProgram();

@@ -259,9 +259,9 @@ export function LibraryView() {
             </Button>
           </div>
         ) : layout === 'list' ? (
-          <LibraryTable tracks={visible} selected={selected} {...handlers(false)} />
+          <LibraryTable tracks={visible} selected={selected} handlers={handlers(false)} />
         ) : (
-          <LibraryGrid tracks={visible} selected={selected} {...handlers(true)} />
+          <LibraryGrid tracks={visible} selected={selected} handlers={handlers(true)} />
         )}
       </div>
 

@@ -23,7 +23,9 @@ export function TrackArtwork({
   const [failed, setFailed] = useState<string | null>(null);
   if (src !== '' && failed !== src) {
     return (
+      // A new element per picture: a row that comes to show another track never shows the last one's.
       <img
+        key={src}
         src={src}
         alt=""
         draggable={false}

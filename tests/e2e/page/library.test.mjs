@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { closeAll, launchBrowser } from "../harness/browser.mjs";
-import { openApp, returning } from "./app-site.mjs";
+import { envelope, openApp, returning } from "./app-site.mjs";
 
 let browser;
 let page;
@@ -80,8 +80,8 @@ const PNG = Buffer.from(
   "base64",
 );
 
-async function openLibrary() {
-  await openApp(browser, "", returning());
+async function openLibrary(storage = {}) {
+  await openApp(browser, "", { ...returning(), ...storage });
   await page.waitForSelector('[data-splash="finished"]', { state: "attached" });
   await page.click('[data-nav="library"]');
   await page.waitForSelector('[data-view="library"] h2');
@@ -259,4 +259,64 @@ test("a sparse 2 GB WAV is added without being held whole", async (t) => {
     ),
     1,
   );
+});
+
+test("rows scrolled into view show their own track, picture and click", async () => {
+  // Every third track has a picture (the same 1x1 PNG); the others draw the placeholder.
+  const cover = `data:image/png;base64,${PNG.toString("base64")}`;
+  const tracks = Array.from({ length: 300 }, (_, i) => ({
+    id: `user-${i}-x`,
+    title: `Song ${i}`,
+    artist: `Band ${i}`,
+    album: "A",
+    durationSec: 60 + i,
+    url: `blob:${i}`,
+    ...(i % 3 === 0 ? { coverArt: cover } : {}),
+    source: "user",
+    addedAt: i,
+  }));
+  await openLibrary({ "halvix-library-v2": envelope({ tracks }) });
+  await page.waitForSelector("[data-track-id]");
+  const shown = () =>
+    page.evaluate(() =>
+      [...document.querySelectorAll('[role="row"]')].map((row) => [
+        row.dataset.trackId,
+        row.children[0].textContent,
+        row.children[1].textContent,
+        row.querySelector("[data-artwork]").dataset.artwork,
+      ]),
+    );
+  const expected = (rows) =>
+    rows.map(([id]) => {
+      const i = Number(id.split("-")[1]);
+      return [id, String(i + 1), `Song ${i}`, i % 3 === 0 ? "picture" : "placeholder"];
+    });
+  const first = await shown();
+  // Down a few rows at a time, then a page at a time, to the end.
+  for (const step of [100, 100, 700, 700, 700, 1e6]) {
+    await page.evaluate(
+      (by) => (document.querySelector("[data-library-scroller]").scrollTop += by),
+      step,
+    );
+    // Drawn once the row at the top of the view (rows are 44 px high) is there.
+    await page.waitForFunction(() => {
+      const top = Math.floor(document.querySelector("[data-library-scroller]").scrollTop / 44);
+      return [...document.querySelectorAll('[role="row"]')].some(
+        (row) => row.children[0].textContent === String(top + 1),
+      );
+    });
+    const rows = await shown();
+    assert.deepEqual(rows, expected(rows));
+  }
+  const last = (await shown()).at(-1);
+  assert.equal(last[0], "user-299-x");
+  assert.notDeepEqual(first.map((r) => r[0]), (await shown()).map((r) => r[0]));
+  await page.click('[data-track-id="user-298-x"]');
+  await page.waitForSelector('[data-track-id="user-298-x"][aria-selected="true"]');
+  assert.equal(
+    await page.locator('[aria-selected="true"]').count(),
+    1,
+    "the clicked track alone is selected",
+  );
+  assert.match(await page.innerText('[data-view="library"]'), /1 selected/);
 });
