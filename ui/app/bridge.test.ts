@@ -1,16 +1,18 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const shell = vi.hoisted(() => ({
-  written: [] as { path: string; bytes: number[] }[],
+  written: [] as { path: string; bytes: number[]; append?: true }[],
+  removed: [] as string[],
+  failAtWrite: 0,
   made: [] as string[],
   mkdirError: null as unknown,
   writeError: null as unknown,
   invoke: vi.fn(),
 }));
 
-// jsdom's File has no arrayBuffer().
-if (!File.prototype.arrayBuffer) {
-  File.prototype.arrayBuffer = function (this: File) {
+// jsdom's Blob has no arrayBuffer().
+if (!Blob.prototype.arrayBuffer) {
+  Blob.prototype.arrayBuffer = function (this: Blob) {
     return new Promise<ArrayBuffer>((resolve) => {
       const reader = new FileReader();
       reader.onload = () => resolve(reader.result as ArrayBuffer);
@@ -28,9 +30,12 @@ vi.mock('@shell/fs', () => ({
     if (shell.mkdirError) throw shell.mkdirError;
     shell.made.push(path);
   },
-  writeFile: async (path: string, data: Uint8Array) => {
-    if (shell.writeError) throw shell.writeError;
-    shell.written.push({ path, bytes: [...data] });
+  writeFile: async (path: string, data: Uint8Array, options: { append?: boolean } = {}) => {
+    if (shell.writeError && shell.written.length + 1 >= shell.failAtWrite) throw shell.writeError;
+    shell.written.push({ path, bytes: [...data], ...(options.append ? { append: true as const } : {}) });
+  },
+  remove: async (path: string) => {
+    shell.removed.push(path);
   },
 }));
 const core = vi.hoisted(() => () => ({
@@ -59,6 +64,8 @@ const audioFile = (name: string, bytes = [1, 2, 3]) => new File([new Uint8Array(
 
 beforeEach(() => {
   shell.written = [];
+  shell.removed = [];
+  shell.failAtWrite = 0;
   shell.made = [];
   shell.mkdirError = null;
   shell.writeError = null;
@@ -120,6 +127,60 @@ describe('persistUserAudio inside the shell', () => {
       'Failed to persist user audio, falling back to blob:',
       'forbidden path: /x',
     );
+  });
+});
+
+describe('the copy in pieces', () => {
+  const pieces = async (bytes: number[], size: number) => {
+    const { writeInPieces } = await load({ native: true });
+    const out: [number[], boolean][] = [];
+    await writeInPieces(
+      new Blob([new Uint8Array(bytes)]),
+      async (piece, append) => void out.push([[...piece], append]),
+      size,
+    );
+    return out;
+  };
+
+  it.each([
+    ['an empty file', [], 4, [[[], false]]],
+    ['a file smaller than a piece', [1, 2, 3], 4, [[[1, 2, 3], false]]],
+    ['a file of exactly one piece', [1, 2, 3, 4], 4, [[[1, 2, 3, 4], false]]],
+    [
+      'a file of two and a half pieces',
+      [1, 2, 3, 4, 5, 6, 7, 8, 9, 10],
+      4,
+      [
+        [[1, 2, 3, 4], false],
+        [[5, 6, 7, 8], true],
+        [[9, 10], true],
+      ],
+    ],
+  ])('%s: the first piece replaces, the others append, in order', async (_, bytes, size, want) => {
+    expect(await pieces(bytes, size)).toEqual(want);
+  });
+
+  it('a large file reaches the data folder piece by piece', async () => {
+    const bridge = await load({ native: true });
+    const { url } = await bridge.storeUserAudio(audioFile('long.wav', [1, 2, 3, 4, 5]), 2);
+    const path = decodeURIComponent(url.slice('asset://localhost/'.length));
+    expect(shell.written).toEqual([
+      { path, bytes: [1, 2] },
+      { path, bytes: [3, 4], append: true },
+      { path, bytes: [5], append: true },
+    ]);
+    expect(shell.removed).toEqual([]);
+  });
+
+  it('a copy that fails after its first piece is removed, and the page keeps a blob URL', async () => {
+    shell.writeError = 'failed to write: No space left on device';
+    shell.failAtWrite = 2;
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const bridge = await load({ native: true });
+    const stored = await bridge.storeUserAudio(audioFile('long.wav', [1, 2, 3, 4, 5]), 2);
+    expect(stored).toEqual({ url: 'blob:page/1', error: 'failed to write: No space left on device' });
+    expect(shell.written).toHaveLength(1);
+    expect(shell.removed).toEqual([shell.written[0].path]);
   });
 });
 

@@ -83,15 +83,33 @@ export interface StoredAudio {
   error?: string;
 }
 
+/** A copy is written in pieces of this size, so the page never holds a large file whole. */
+export const COPY_PIECE_BYTES = 8 * 1024 * 1024;
+
+/** Hands `file` to `write` piece by piece in order: the first piece replaces, each later one appends. */
+export async function writeInPieces(
+  file: Blob,
+  write: (piece: Uint8Array, append: boolean) => Promise<void>,
+  pieceBytes = COPY_PIECE_BYTES,
+): Promise<void> {
+  let offset = 0;
+  do {
+    const end = Math.min(file.size, offset + pieceBytes);
+    await write(new Uint8Array(await file.slice(offset, end).arrayBuffer()), offset > 0);
+    offset = end;
+  } while (offset < file.size);
+}
+
 /**
- * Copies a user audio file into the application data folder and answers its asset URL; outside the shell
- * a blob URL that lasts while the page is open. When the copy cannot be made, that blob URL and why.
- * Never rejects.
+ * Copies a user audio file into the application data folder, in pieces, and answers its asset URL; outside
+ * the shell a blob URL that lasts while the page is open. When the copy cannot be made, that blob URL and
+ * why (a copy cut short is removed). Never rejects.
  */
-export async function storeUserAudio(file: File): Promise<StoredAudio> {
+export async function storeUserAudio(file: File, pieceBytes = COPY_PIECE_BYTES): Promise<StoredAudio> {
   if (!isNativeRuntime()) return { url: URL.createObjectURL(file) };
+  let partial: { path: string; remove(path: string): Promise<void> } | undefined;
   try {
-    const [{ appDataDir, join }, { mkdir, writeFile }, { convertFileSrc }] = await Promise.all([
+    const [{ appDataDir, join }, { mkdir, remove, writeFile }, { convertFileSrc }] = await Promise.all([
       import('@shell/path'),
       import('@shell/fs'),
       import('@shell/core'),
@@ -100,10 +118,18 @@ export async function storeUserAudio(file: File): Promise<StoredAudio> {
     // A folder that cannot be made shows up as a failed write below.
     await mkdir(folder, { recursive: true }).catch(() => {});
     const path = await join(folder, storedFileName(file.name));
-    await writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    await writeInPieces(
+      file,
+      async (piece, append) => {
+        await writeFile(path, piece, append ? { append: true } : {});
+        partial = { path, remove };
+      },
+      pieceBytes,
+    );
     return { url: convertFileSrc(path) };
   } catch (error) {
     console.error('Failed to persist user audio, falling back to blob:', error);
+    if (partial) await partial.remove(partial.path).catch(() => {});
     return { url: URL.createObjectURL(file), error: errorText(error) };
   }
 }

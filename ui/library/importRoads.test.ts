@@ -167,7 +167,6 @@ function pageDeps(overrides: Partial<PageImportDeps> = {}) {
     progress: (done, total) => progress.push(`${done}/${total}`),
     addTracks: (tracks) => batches.push(tracks),
     persistUserAudio: async (file) => `stored:${file.name}`,
-    pageAddress: (file) => `page:${file.name}`,
     decodeDuration: async () => 3,
     readTags: () => Promise.reject(new Error('no tags')),
     storeCover: async () => 'blob:cover',
@@ -240,18 +239,15 @@ describe('page import', () => {
     expect('coverArt' in batches[0][0]).toBe(false);
   });
 
-  it('never holds a file over the limit whole: length from the header, a page address', async () => {
+  it('never decodes a file over the limit: its length comes from the header, its copy as for any file', async () => {
     const decodeDuration = vi.fn(async () => 1);
-    const persistUserAudio = vi.fn(async () => 'stored');
     const { deps, batches } = pageDeps({
       decodeDuration,
-      persistUserAudio,
       readTags: async () => ({ title: '', artist: '', album: '', duration: 12_000 }),
     });
     await importAudioFiles([file('huge.wav', WHOLE_FILE_LIMIT + 1)], deps);
     expect(decodeDuration).not.toHaveBeenCalled();
-    expect(persistUserAudio).not.toHaveBeenCalled();
-    expect(batches[0][0]).toMatchObject({ url: 'page:huge.wav', durationSec: 12_000, title: 'huge' });
+    expect(batches[0][0]).toMatchObject({ url: 'stored:huge.wav', durationSec: 12_000, title: 'huge' });
   });
 
   it('hides the progress line when a step throws', async () => {

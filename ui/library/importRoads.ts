@@ -10,7 +10,7 @@ export const AUDIO_EXTENSIONS = ['mp3', 'wav', 'flac', 'ogg', 'aac', 'm4a'];
 
 /**
  * Above this size the page never holds a file whole: no decode (the length comes from the tag reader's
- * header) and no copy into the data folder (the track plays from a page-lifetime address).
+ * header); the copy into the data folder is made in pieces, as for every file.
  */
 export const WHOLE_FILE_LIMIT = 256 * 1024 * 1024;
 
@@ -25,7 +25,6 @@ export interface LibraryWriter {
 
 export interface PageImportDeps extends ImportProgress, LibraryWriter {
   persistUserAudio(file: File): Promise<string>;
-  pageAddress(file: File): string;
   decodeDuration(file: File): Promise<number>;
   readTags(file: File): Promise<FileTags>;
   /** The address of a picture kept outside the store; undefined when it cannot be kept. */
@@ -39,9 +38,8 @@ const stem = (name: string) => {
 };
 
 async function pageTrack(file: File, deps: PageImportDeps): Promise<LibraryTrack> {
-  const whole = file.size <= WHOLE_FILE_LIMIT;
-  const url = whole ? await deps.persistUserAudio(file) : deps.pageAddress(file);
-  let durationSec = whole ? await deps.decodeDuration(file) : 0;
+  const url = await deps.persistUserAudio(file);
+  let durationSec = file.size <= WHOLE_FILE_LIMIT ? await deps.decodeDuration(file) : 0;
   let title = stem(file.name);
   let artist = 'Imported';
   let album = 'User Library';

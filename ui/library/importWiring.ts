@@ -28,7 +28,6 @@ export const pageImportDeps: PageImportDeps = {
   progress,
   addTracks,
   persistUserAudio,
-  pageAddress: (file) => URL.createObjectURL(file),
   decodeDuration: (file) => decodeDuration(file),
   readTags,
   storeCover,

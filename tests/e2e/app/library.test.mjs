@@ -2,12 +2,13 @@
 // another program, and the same library after a restart on the same profile.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchApp, startDesktop, stopApp, waitFor } from '../harness/native.mjs';
 import { dropFiles, enterWorkspace, screenPoint } from './desktop-fixtures.mjs';
-import { coverPng, taggedMp3, writeMusicFolder } from './library-fixtures.mjs';
+import { coverPng, taggedMp3, toneWav, writeMusicFolder } from './library-fixtures.mjs';
 import { storedState } from './undriven.mjs';
 
 const LIBRARY = 'halvix-library-v2';
@@ -150,4 +151,21 @@ test('after a restart on the same profile the same tracks come back in order, wi
   await openLibrary();
   const rows = await rowsOnceThere(afterDrop.length);
   assert.deepEqual(rows, afterDrop);
+});
+
+test('a dropped file larger than one piece of the copy is copied whole, byte for byte', async () => {
+  assert.ok(afterDrop, 'the drop was imported');
+  // A minute of CD-quality sound: over 10 MB, so more than one piece.
+  const path = join(dir, 'long take.wav');
+  writeFileSync(path, toneWav(60));
+  const before = storedTracks().length;
+  const zone = await screenPoint(desktop, app, '[data-view="library"] [data-drop-zone]');
+  assert.equal(await dropFiles(desktop, [path], zone), 'drag-end');
+  const track = (await storedOnceThere(before + 1)).at(-1);
+  assert.equal(track.title, 'long take');
+  near(track.durationSec, 60, 'the long file');
+  assert.match(track.url, /^asset:\/\/localhost\//);
+  const copy = decodeURIComponent(track.url.slice('asset://localhost/'.length));
+  const sha = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
+  assert.equal(sha(copy), sha(path));
 });
