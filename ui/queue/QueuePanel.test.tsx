@@ -190,6 +190,15 @@ describe('rows', () => {
     expect(deck.load).toHaveBeenCalledTimes(2);
   });
 
+  it('shows no row as playing for a stored position past the end, and still edits the queue', () => {
+    usePlaylists.setState({ queue: ['t1', 't2'], queueIndex: 5, isPlaying: true });
+    show();
+    expect(document.querySelectorAll('[data-playing]')).toHaveLength(0);
+    fireEvent.click(within(rows()[0]).getByTitle('Remove'));
+    expect(usePlaylists.getState()).toMatchObject({ queue: ['t2'], queueIndex: -1 });
+    expect(document.querySelectorAll('[data-playing]')).toHaveLength(0);
+  });
+
   it('plays a playlist entry: the queue becomes its present tracks, at the first occurrence', () => {
     const id = usePlaylists.getState().createPlaylist('P');
     usePlaylists.getState().addToPlaylist(id, ['t1', 't2', 'gone', 't1']);

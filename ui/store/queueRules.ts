@@ -6,17 +6,19 @@ export interface QueueState {
   queueIndex: number;
 }
 
+/** A stored position past the end names no current item. */
+const hasCurrent = (s: QueueState) => s.queueIndex >= 0 && s.queueIndex < s.queue.length;
+
 export function addIds(s: QueueState, ids: readonly string[]): QueueState {
   if (ids.length === 0) return s;
-  return { queue: [...s.queue, ...ids], queueIndex: s.queueIndex < 0 ? 0 : s.queueIndex };
+  return { queue: [...s.queue, ...ids], queueIndex: hasCurrent(s) ? s.queueIndex : 0 };
 }
 
 /** The item at `at` removed; a position that names no item changes nothing. */
 export function removeAt(s: QueueState, at: number): QueueState {
   if (!Number.isInteger(at) || at < 0 || at >= s.queue.length) return s;
   const queue = s.queue.filter((_, i) => i !== at);
-  if (queue.length === 0) return { queue, queueIndex: -1 };
-  if (s.queueIndex < 0) return { queue, queueIndex: -1 };
+  if (queue.length === 0 || !hasCurrent(s)) return { queue, queueIndex: -1 };
   // The item that moves up into the current position becomes current.
   const queueIndex = at < s.queueIndex ? s.queueIndex - 1 : Math.min(s.queueIndex, queue.length - 1);
   return { queue, queueIndex };
@@ -24,9 +26,7 @@ export function removeAt(s: QueueState, at: number): QueueState {
 
 /** The new order; the current item follows its track id to that id's first occurrence. */
 export function reorder(s: QueueState, queue: string[]): QueueState {
-  if (s.queueIndex < 0) return { queue, queueIndex: s.queueIndex };
-  // A stored position past the end names no current item.
-  if (s.queueIndex >= s.queue.length) return { queue, queueIndex: -1 };
+  if (!hasCurrent(s)) return { queue, queueIndex: -1 };
   const current = s.queue[s.queueIndex];
   return { queue, queueIndex: queue.indexOf(current) };
 }
