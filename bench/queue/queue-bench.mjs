@@ -88,77 +88,89 @@ try {
     () => !!document.querySelector('[data-row-id]'),
   );
 
-  await page.click('[data-row-id] [data-label-button]');
-  const label = await timed(
-    () => {
-      const field = document.querySelector('[data-row-id] input[aria-label="Label"]');
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, 'Ann');
-      field.dispatchEvent(new Event('input', { bubbles: true }));
-      field.blur();
-    },
-    () => document.querySelector('[data-row-id] [data-label-button]')?.textContent === 'Ann',
-  );
-
-  await page.evaluate(() => window.__halvixStores.useLibrary.getState().select('fs-1-7-x'));
-  await page.waitForSelector('[title="Queue selected track"]:not([disabled])');
-  const before = await page.evaluate(rowsHeight);
-  const add = await timed(
-    () => document.querySelector('[title="Queue selected track"]').click(),
-    new Function(`return document.querySelector('[data-rows-scroller] > div').offsetHeight > ${before}`),
-  );
-
-  const grown = await page.evaluate(rowsHeight);
-  const drop = await timed(
-    () => {
-      const data = new DataTransfer();
-      const ids = Array.from({ length: 50 }, (_, i) => `fs-1-${i * 3}-x`);
-      data.setData('application/x-track-ids', JSON.stringify(ids));
-      const zone = document.querySelector('[data-queue-drop]');
-      zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
-      zone.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
-    },
-    new Function(`return document.querySelector('[data-rows-scroller] > div').offsetHeight > ${grown}`),
-  );
-
-  // A reorder drag: the second row pressed, moved 4 rows down in 30 steps and back up, released.
-  await page.evaluate(() => {
-    window.dragTasks = [];
-    new PerformanceObserver((list) =>
-      window.dragTasks.push(...list.getEntries().map((e) => e.duration)),
-    ).observe({
-      type: 'longtask',
-    });
-  });
-  const handle = await page.locator('[data-row-id] [data-row-title]').nth(1).boundingBox();
-  const x = handle.x + 20;
-  const y = handle.y + handle.height / 2;
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  const dragStart = Date.now();
-  await page.mouse.move(x, y + 200, { steps: 30 });
-  await page.mouse.move(x, y + 100, { steps: 15 });
-  await page.mouse.up();
-  const dragMs = Date.now() - dragStart;
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  const dragLongest = await page.evaluate(() => Math.max(0, ...window.dragTasks));
-  const after = await page.evaluate(() => window.__halvixStores.usePlaylists.getState().queue.length);
-
   // What the library's stored write costs at the frame after an edit of any track.
-  const libraryWrite = await page.evaluate(() => {
-    const start = performance.now();
-    const { tracks } = window.__halvixStores.useLibrary.getState();
-    localStorage.setItem('halvix-library-v2', JSON.stringify({ state: { tracks }, version: 0 }));
-    return performance.now() - start;
-  });
-  console.log(`tracks: ${COUNT}, queue: ${QUEUED} (after add and drop: ${after})`);
+  const libraryWrite = () =>
+    page.evaluate(() => {
+      const start = performance.now();
+      const { tracks } = window.__halvixStores.useLibrary.getState();
+      localStorage.setItem('halvix-library-v2', JSON.stringify({ state: { tracks }, version: 0 }));
+      return performance.now() - start;
+    });
+
+  console.log(`tracks: ${COUNT}, queue: ${QUEUED}`);
   console.log(`panel mount to first rows: ${show(mount)}`);
-  console.log(`label edit to the row showing it: ${show(label)}`);
-  console.log(
-    `  of which the library's stored write (serialise and store every track): ${libraryWrite.toFixed(1)} ms`,
-  );
-  console.log(`"Queue selected track" to the longer list: ${show(add)}`);
-  console.log(`drop of 50 tracks to the longer list: ${show(drop)}`);
-  console.log(`reorder drag of 45 moves over ${dragMs} ms: longest task ${dragLongest.toFixed(1)} ms`);
+  // A shared machine makes single figures noisy: each act is timed in several rounds.
+  for (let round = 1; round <= 3; round++) {
+    await page.click('[data-row-id] [data-label-button]');
+    const label = await timed(
+      new Function(`
+        const field = document.querySelector('[data-row-id] input[aria-label="Label"]');
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, 'Ann ${round}');
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+        field.blur();`),
+      new Function(
+        `return document.querySelector('[data-row-id] [data-label-button]')?.textContent === 'Ann ${round}'`,
+      ),
+    );
+
+    await page.evaluate((id) => window.__halvixStores.useLibrary.getState().select(id), `fs-1-${round}-x`);
+    await page.waitForSelector('[title="Queue selected track"]:not([disabled])');
+    const before = await page.evaluate(rowsHeight);
+    const add = await timed(
+      () => document.querySelector('[title="Queue selected track"]').click(),
+      new Function(`return document.querySelector('[data-rows-scroller] > div').offsetHeight > ${before}`),
+    );
+
+    const grown = await page.evaluate(rowsHeight);
+    const drop = await timed(
+      () => {
+        const data = new DataTransfer();
+        const ids = Array.from({ length: 50 }, (_, i) => `fs-1-${i * 3}-x`);
+        data.setData('application/x-track-ids', JSON.stringify(ids));
+        const zone = document.querySelector('[data-queue-drop]');
+        zone.dispatchEvent(
+          new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }),
+        );
+        zone.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+      },
+      new Function(`return document.querySelector('[data-rows-scroller] > div').offsetHeight > ${grown}`),
+    );
+
+    // A reorder drag: the second row pressed, moved 4 rows down in 30 steps and 2 back up, released.
+    await page.evaluate(() => {
+      window.dragTasks = [];
+      window.dragObserver = new PerformanceObserver((list) =>
+        window.dragTasks.push(...list.getEntries().map((e) => e.duration)),
+      );
+      window.dragObserver.observe({ type: 'longtask' });
+    });
+    const handle = await page.locator('[data-row-id] [data-row-title]').nth(1).boundingBox();
+    const x = handle.x + 20;
+    const y = handle.y + handle.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    const dragStart = Date.now();
+    await page.mouse.move(x, y + 200, { steps: 30 });
+    await page.mouse.move(x, y + 100, { steps: 15 });
+    await page.mouse.up();
+    const dragMs = Date.now() - dragStart;
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const dragLongest = await page.evaluate(() => {
+      window.dragObserver.disconnect();
+      return Math.max(0, ...window.dragTasks);
+    });
+
+    console.log(`round ${round}:`);
+    console.log(`  label edit to the row showing it: ${show(label)}`);
+    console.log(
+      `    the library's stored write alone (every track): ${(await libraryWrite()).toFixed(1)} ms`,
+    );
+    console.log(`  "Queue selected track" to the longer list: ${show(add)}`);
+    console.log(`  drop of 50 tracks to the longer list: ${show(drop)}`);
+    console.log(`  reorder drag of 45 moves over ${dragMs} ms: longest task ${dragLongest.toFixed(1)} ms`);
+  }
+  const after = await page.evaluate(() => window.__halvixStores.usePlaylists.getState().queue.length);
+  console.log(`queue after the adds and drops: ${after}`);
 } finally {
   await closeAll();
 }

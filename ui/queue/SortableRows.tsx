@@ -10,7 +10,7 @@ import {
 } from '@dnd-kit/core';
 import { SortableContext, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { defaultRangeExtractor, useVirtualizer, type Range } from '@tanstack/react-virtual';
-import { useCallback, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useRef, type ReactNode } from 'react';
 
 const ROW_HEIGHT = 48;
 
@@ -23,19 +23,18 @@ export interface SortableRowsProps {
 
 export function SortableRows({ ids, row, onMove }: SortableRowsProps) {
   const scroller = useRef<HTMLDivElement>(null);
-  const [dragged, setDragged] = useState(-1);
+  // Read by the range below, not state: starting a drag must not draw the list again.
+  const dragged = useRef(-1);
   // A press that became a drag must not also count as a click on the row it ends over.
   const dragEnded = useRef(false);
   // A press that moves less than 4 px stays a click, which plays the row.
   const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 4 } }));
   // The dragged row stays drawn when it scrolls out of view, or the drag would lose it.
-  const rangeExtractor = useCallback(
-    (range: Range) => {
-      const shown = defaultRangeExtractor(range);
-      return dragged < 0 || shown.includes(dragged) ? shown : [...shown, dragged].sort((a, b) => a - b);
-    },
-    [dragged],
-  );
+  const rangeExtractor = useCallback((range: Range) => {
+    const shown = defaultRangeExtractor(range);
+    const at = dragged.current;
+    return at < 0 || shown.includes(at) ? shown : [...shown, at].sort((a, b) => a - b);
+  }, []);
   // The virtualiser's functions change as it measures; this component is not memoised, as it must not be.
   // eslint-disable-next-line react-hooks/incompatible-library
   const rows = useVirtualizer({
@@ -46,9 +45,9 @@ export function SortableRows({ ids, row, onMove }: SortableRowsProps) {
     rangeExtractor,
   });
 
-  const onDragStart = ({ active }: DragStartEvent) => setDragged(ids.indexOf(String(active.id)));
+  const onDragStart = ({ active }: DragStartEvent) => (dragged.current = ids.indexOf(String(active.id)));
   const onDragEnd = ({ active, over }: DragEndEvent) => {
-    setDragged(-1);
+    dragged.current = -1;
     dragEnded.current = true;
     requestAnimationFrame(() => (dragEnded.current = false));
     if (over && over.id !== active.id) onMove(String(active.id), String(over.id));
@@ -60,7 +59,7 @@ export function SortableRows({ ids, row, onMove }: SortableRowsProps) {
       collisionDetection={closestCenter}
       onDragStart={onDragStart}
       onDragEnd={onDragEnd}
-      onDragCancel={() => setDragged(-1)}
+      onDragCancel={() => (dragged.current = -1)}
     >
       <SortableContext items={ids} strategy={verticalListSortingStrategy}>
         <div
