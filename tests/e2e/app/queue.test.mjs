@@ -1,23 +1,28 @@
 // The queue and playlists in the real program: tracks imported through "Folder" are dragged with the
 // pointer, through the X server, from the library into the queue and into a new playlist; after a restart
-// on the same profile both hold them in order, with their titles, and no row shows as playing.
+// on the same profile both hold them in order, with their titles, and no row shows as playing; a queue
+// row's play button then plays its track, heard on the null sink.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { freshProfile, launchApp, startDesktop, waitFor } from '../harness/native.mjs';
-import { drag, enterWorkspace, screenPoint } from './desktop-fixtures.mjs';
+import { clickAt, drag, enterWorkspace, screenPoint } from './desktop-fixtures.mjs';
 import { writeMusicFolder } from './library-fixtures.mjs';
+import { listenUntil, startRecorder } from './sound-fixtures.mjs';
 import { hostHas, storesReady } from './state-fixtures.mjs';
 
 let desktop;
 let dir;
+let recorder;
 before(async () => {
   desktop = await startDesktop({ windowManager: true });
+  recorder = await startRecorder(desktop.env);
   dir = mkdtempSync(join(tmpdir(), 'halvix-queue-'));
 });
 after(async () => {
+  recorder?.stop();
   await desktop?.stop();
   if (dir) rmSync(dir, { recursive: true, force: true });
 });
@@ -132,6 +137,18 @@ test('tracks dragged into the queue and a playlist are there, in order, after a 
       assert.deepEqual(await panelRows(again), { titles: ['Sunrise Café', 'Neon Avenue'], playing: 0 });
       await clickButton(again, 'Playlists');
       assert.deepEqual(await panelRows(again), { titles: ['Dew', 'Neon Avenue'], playing: 0 });
+
+      await clickButton(again, 'Queue');
+      await enterWorkspace(again);
+      await clickAt(desktop, await screenPoint(desktop, again, '[data-row-id] [aria-label="Play"]'));
+      // The tone at half scale (RMS 0.35) through the deck and the buses.
+      const heard = await listenUntil(recorder, (rms) => rms > 0.1, { ms: 200 });
+      assert.ok(heard > 0.1, `Sunrise Café heard: RMS ${heard}`);
+      const played = await again.run(() => ({
+        queueIndex: window.__halvixStores.usePlaylists.getState().queueIndex,
+        selected: window.__halvixStores.useLibrary.getState().selectedId,
+      }));
+      assert.deepEqual(played, { queueIndex: 0, selected: ids['Sunrise Café'] });
     } finally {
       await again.quit();
     }
