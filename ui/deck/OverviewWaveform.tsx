@@ -54,6 +54,7 @@ export function OverviewWaveform({ trackId, className, height = 110 }: OverviewW
       hoverX: hover?.x ?? null,
     });
     el.dataset.drawn = peaks && duration > 0 ? 'track' : 'empty';
+    el.dataset.time = time.toFixed(3);
     // theme: any change redraws with the new primary colour
   }, [deck, w, h, peaks, style, cues, loops, hover, theme]); // eslint-disable-line react-hooks/exhaustive-deps
 

@@ -52,6 +52,7 @@ export function ZoomedWaveform({ trackId, className, height = 120, zoomDuration 
       loops,
     });
     el.dataset.drawn = peaks && D > 0 ? 'track' : 'empty';
+    el.dataset.time = time.toFixed(3);
     // theme: any change redraws with the new primary colour
   }, [deck, w, h, peaks, zoomDuration, bpm, style, cues, loops, theme]); // eslint-disable-line react-hooks/exhaustive-deps
 

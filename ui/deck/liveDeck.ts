@@ -1,9 +1,8 @@
 // The real ports of the deck's waveforms and meter: the page's music player, its track preload, the
 // engine's master analyser and the shared peak memo.
 import { useContext } from 'react';
-import { decodeAudioSource } from '../audio/decode';
 import { AudioEngine } from '../audio/engine';
-import { musicPlayer } from '../audio/musicPlayer';
+import { musicPlayer, preloadTrackBuffer } from '../audio/musicPlayer';
 import { trackPeakMemo } from '../waveform/peakMemo';
 import type { DecodedAudio } from '../waveform/trackPeaks';
 import { DeckContext, withPositionClock, type Deck, type DeckTrack, type DeckView } from './ports';
@@ -119,7 +118,7 @@ let live: Deck | undefined;
 export function liveDeck(): Deck {
   live ??= withPositionClock({
     deck: playerView(),
-    preload: (url) => decodeAudioSource(url).catch(() => null),
+    preload: preloadTrackBuffer,
     peaks: trackPeakMemo,
     masterAnalyser,
     soundsElsewhere: () => AudioEngine.hasVoices(),

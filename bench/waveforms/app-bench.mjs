@@ -1,0 +1,113 @@
+// Deck waveform load benchmark in the real program, run by hand after `make build`:
+//   node bench/waveforms/app-bench.mjs
+//
+// For a generated stereo 44.1 kHz WAV of 5 and of 60 minutes, read by its path through the native read:
+// the deck loads it paused, then the clock runs from the end of the load (decoded, on the deck) until both
+// waveforms have drawn it. Reports that time, the longest gap between two animation frames meanwhile and the
+// longest task the page ran (where the webview reports long tasks).
+import { createWriteStream, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { once } from 'node:events';
+import { startDesktop, launchApp, waitFor } from '../../tests/e2e/harness/native.mjs';
+
+/** Writes a 16-bit stereo WAV of a 440 Hz sine with a slow swell, in chunks (an hour is 635 MB). */
+async function writeTone(path, seconds, rate = 44100) {
+  const frames = seconds * rate;
+  const out = createWriteStream(path);
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0);
+  header.writeUInt32LE(36 + frames * 4, 4);
+  header.write('WAVEfmt ', 8);
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(1, 20);
+  header.writeUInt16LE(2, 22);
+  header.writeUInt32LE(rate, 24);
+  header.writeUInt32LE(rate * 4, 28);
+  header.writeUInt16LE(4, 32);
+  header.writeUInt16LE(16, 34);
+  header.write('data', 36);
+  header.writeUInt32LE(frames * 4, 40);
+  out.write(header);
+  const chunk = rate * 10;
+  for (let start = 0; start < frames; start += chunk) {
+    const n = Math.min(chunk, frames - start);
+    const data = Buffer.alloc(n * 4);
+    for (let i = 0; i < n; i++) {
+      const f = start + i;
+      const v = Math.round(
+        Math.sin((2 * Math.PI * 440 * f) / rate) * (0.3 + 0.2 * Math.sin(f / rate)) * 32767,
+      );
+      data.writeInt16LE(v, i * 4);
+      data.writeInt16LE(v, i * 4 + 2);
+    }
+    if (!out.write(data)) await once(out, 'drain');
+  }
+  out.end();
+  await once(out, 'finish');
+}
+
+const desktop = await startDesktop();
+const app = await launchApp(desktop);
+try {
+  await app.ready(30000);
+  await waitFor(() => app.run(() => !!window.__halvixDeck && !!window.__halvixStores), { what: 'the deck' });
+  for (const minutes of [5, 60]) {
+    const path = join(app.profile.home, `bench-${minutes}.wav`);
+    await writeTone(path, minutes * 60);
+    const result = await app.run(
+      async (id, path) => {
+        const { useLibrary } = window.__halvixStores;
+        const { musicPlayer } = window.__halvixDeck;
+        const track = { id, title: id, artist: '', album: '', url: path, source: 'imported', addedAt: 1 };
+        useLibrary.getState().addTracks([track]);
+        const longTasks = [];
+        let observer;
+        try {
+          observer = new PerformanceObserver((list) =>
+            longTasks.push(...list.getEntries().map((e) => e.duration)),
+          );
+          observer.observe({ type: 'longtask' });
+        } catch {
+          observer = undefined;
+        }
+        await musicPlayer.load({ ...track, durationSec: 0, category: 'imported', bpm: 1, key: '' }, false);
+        const start = performance.now();
+        let last = start;
+        let longestGap = 0;
+        const drawn = () =>
+          [
+            ...document.querySelectorAll(
+              '[data-part="overview-waveform"] canvas, [data-part="zoomed-waveform"] canvas',
+            ),
+          ].every((c) => c.dataset.drawn === 'track');
+        return new Promise((resolve) => {
+          const frame = () => {
+            const now = performance.now();
+            longestGap = Math.max(longestGap, now - last);
+            last = now;
+            if (drawn()) {
+              observer?.disconnect();
+              resolve({
+                drawnMs: now - start,
+                longestGap,
+                longestTask: observer ? Math.max(0, ...longTasks) : null,
+              });
+            } else requestAnimationFrame(frame);
+          };
+          requestAnimationFrame(frame);
+        });
+      },
+      `bench-${minutes}`,
+      path,
+    );
+    const r = (v) => (v === null ? 'not reported' : `${Math.round(v)} ms`);
+    console.log(
+      `${minutes} min: both waveforms drawn ${r(result.drawnMs)} after the load, ` +
+        `longest frame gap ${r(result.longestGap)}, longest task ${r(result.longestTask)}`,
+    );
+    rmSync(path, { force: true });
+  }
+} finally {
+  await app.quit({ removeProfile: true });
+  await desktop.stop();
+}
