@@ -56,7 +56,7 @@ export function bindControl(
 ): MidiBinding[] {
   const { deviceName, kind, number, channel, action } = binding;
   const kept = bindings.filter((b) => !sameControl(b, binding) && b.action !== action);
-  return [...kept, { id: randomId(), deviceName, kind, number, channel, action }];
+  return [...kept, { deviceName, kind, number, channel, action, id: randomId() }];
 }
 
 const inRange = (max: number) => (v: unknown) =>

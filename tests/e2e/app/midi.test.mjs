@@ -7,14 +7,19 @@ import { closeSync, constants, existsSync, mkdtempSync, openSync, readFileSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchApp, startDesktop, waitFor } from '../harness/native.mjs';
+import { enterWorkspace } from './desktop-fixtures.mjs';
+import { SILENCE, listen, listenUntil, startRecorder, toneWav } from './sound-fixtures.mjs';
 
 let desktop;
 let folder;
+let recorder;
 
 before(async () => {
   desktop = await startDesktop();
+  recorder = await startRecorder(desktop.env);
 });
 after(async () => {
+  recorder?.stop();
   await desktop?.stop();
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
@@ -43,8 +48,9 @@ test('Web MIDI in the page: ports, hot-plug, messages and sends through the test
       const access = await navigator.requestMIDIAccess();
       window.__midiSeen = [];
       access.onstatechange = (e) => window.__midiSeen.push(`${e.port.type} ${e.port.name} ${e.port.state}`);
+      // A listener beside the page's own MIDI input, which holds each port's onmidimessage.
       const listen = (port) =>
-        (port.onmidimessage = (e) => window.__midiSeen.push(`${port.name}: ${[...e.data].join(' ')}`));
+        port.addEventListener('midimessage', (e) => window.__midiSeen.push(`${port.name}: ${[...e.data].join(' ')}`));
       access.inputs.forEach(listen);
       window.__midiAccess = access;
       window.__midiListen = listen;
@@ -114,6 +120,143 @@ test('without a sequencer, access is granted with no ports and system-exclusive 
       return [access.inputs.size, access.outputs.size, access.sysexEnabled, sysex];
     });
     assert.deepEqual(answer, [0, 0, false, 'NotAllowedError']);
+  } finally {
+    await app.quit({ removeProfile: true });
+  }
+});
+
+// The page's side: what the operator sees and hears.
+const store = (app, name) => (fn, ...args) =>
+  app.run(
+    (name, src, args) => new Function('s', 'args', `return (${src})(s, ...args)`)(window.__halvixStores[name], args),
+    name,
+    fn.toString(),
+    args,
+  );
+const text = (app, selector) => app.run((sel) => document.querySelector(sel)?.textContent ?? null, selector);
+const click = (app, label) =>
+  app.run((label) => {
+    const b = [...document.querySelectorAll('button')].find(
+      (e) => e.textContent.trim() === label || e.getAttribute('aria-label') === label,
+    );
+    if (!b) throw new Error(`no button ${label}`);
+    b.click();
+  }, label);
+const dialog = (app) =>
+  app.run(() => {
+    const d = window.__halvixStores ? document.querySelector('[role="dialog"]') : null;
+    return d ? d.textContent : null;
+  });
+async function openMidiTab(app) {
+  await store(app, 'useView')((s) => s.getState().setView('settings'));
+  await waitFor(() => app.run(() => [...document.querySelectorAll('button')].some((b) => b.textContent === 'MIDI')), {
+    what: 'the settings view',
+  });
+  await click(app, 'MIDI');
+  await waitFor(async () => (await text(app, '[data-midi-devices]')) !== null, { what: 'the MIDI tab' });
+}
+
+test('a controller learnt for pad 1 plays its tone, lights it, announces a new device and round-trips a preset', async () => {
+  testFolder('ctl in Pad Board\nctl out Pad Board\n');
+  const preset = join(folder, 'preset.json');
+  const app = await launchApp(desktop, {
+    env: { SHELL_TEST_MIDI: folder, SHELL_TEST_DIALOG_ANSWER: JSON.stringify(preset) },
+  });
+  try {
+    await app.ready(30000);
+    await enterWorkspace(app);
+    const tone = join(app.profile.home, 'tone.wav');
+    writeFileSync(tone, toneWav(3));
+    const pads = store(app, 'usePads');
+    await pads(
+      (s, tone) => {
+        const { banks, setPad } = s.getState();
+        setPad(0, banks[0][0].id, {
+          mode: 'one_shot',
+          color: '#3B82F6',
+          source: { kind: 'user', name: 'tone', dataUrl: tone, duration: 0, size: '1 KB', date: '', badge: 'audio/wav' },
+        });
+      },
+      tone,
+    );
+
+    await openMidiTab(app);
+    await waitFor(async () => (await text(app, '[data-midi-devices]')) === '1 connected device', {
+      what: '"1 connected device"',
+    });
+    await app.run(() => {
+      const add = document.querySelector('[aria-label="Add binding"]');
+      add.value = 'pad_0';
+      add.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await waitFor(async () => (await text(app, '[data-midi-learn]'))?.includes('"pad_0"'), { what: 'the learn' });
+    feed('msg ctl 90 24 64');
+    await waitFor(async () => (await text(app, '[data-midi-binding="pad_0"] [data-midi-control]')) === 'NOTE #36', {
+      what: 'NOTE #36 bound to pad_0',
+    });
+    assert.equal(await text(app, '[data-midi-binding="pad_0"] [data-midi-channel]'), 'Ch 1');
+    assert.equal(await text(app, '[data-midi-last]'), 'Pad Board • NOTE #36 • Ch 1 • Val 100');
+
+    // The pad's colour lights its note, once while nothing changes.
+    await waitFor(() => sentLines() === 'ctl 90 24 29\n', { what: 'the light in the pad colour' });
+    await store(app, 'useView')((s) => s.getState().setView('pads'));
+    await waitFor(() => app.run(() => !!document.querySelector('[data-pad-position="0"]')), { what: 'the pads' });
+    const quiet = await listen(recorder, 400);
+    assert.ok(quiet < SILENCE, `silent before: RMS ${quiet}`);
+    assert.equal(sentLines(), 'ctl 90 24 29\n');
+
+    feed('msg ctl 90 24 64');
+    const heard = await listenUntil(recorder, (rms) => rms > 0.1);
+    assert.ok(heard > 0.1, `pad 1 heard from the controller: RMS ${heard}`);
+    // While it sounds the light blinks.
+    await waitFor(() => /ctl 90 24 7F\nctl 90 24 00\n/.test(sentLines()), { what: 'the blink', timeout: 5000 });
+    feed('msg ctl 80 24 00'); // a one-shot pad ignores the release
+
+    feed('plug deck in Deck X');
+    await waitFor(async () => (await dialog(app))?.includes('Deck X has been connected and is ready to use.'), {
+      what: 'MIDI Device Connected',
+    });
+    assert.match(await dialog(app), /MIDI Device Connected/);
+    await click(app, 'Got it');
+
+    // Export, then import that file back; a hostile file leaves the bindings.
+    const bindings = () => store(app, 'useMidi')((s) => s.getState().bindings);
+    const learnt = await bindings();
+    await openMidiTab(app);
+    await click(app, 'Export to File');
+    await waitFor(async () => (await dialog(app))?.includes(`MIDI preset saved to ${preset}`), { what: 'the export' });
+    // A learnt binding's keys in the order it was made.
+    const [{ id, deviceName, kind, number, channel, action }] = learnt;
+    assert.equal(
+      readFileSync(preset, 'utf8'),
+      JSON.stringify({ version: 1, bindings: [{ deviceName, kind, number, channel, action, id }] }, null, 2),
+    );
+    await click(app, 'Import from File');
+    await waitFor(async () => (await dialog(app))?.includes('Loaded 1 bindings.'), { what: 'the import' });
+    assert.deepEqual(await bindings(), learnt);
+    writeFileSync(preset, JSON.stringify({ bindings: [{ ...learnt[0], channel: 16 }] }));
+    await click(app, 'Import from File');
+    await waitFor(async () => (await dialog(app))?.includes('Error: Invalid preset format.'), {
+      what: 'the refused import',
+    });
+    assert.match(await dialog(app), /Import Failed/);
+    assert.deepEqual(await bindings(), learnt);
+  } finally {
+    await app.quit({ removeProfile: true });
+  }
+});
+
+test('without the test backend and no sequencer: "No devices detected", and Enable Input turns on', async () => {
+  const app = await launchApp(desktop);
+  try {
+    await app.ready(30000);
+    await enterWorkspace(app);
+    await store(app, 'useMidi')((s) => s.getState().setEnabled(false));
+    await openMidiTab(app);
+    assert.equal(await text(app, '[data-midi-devices]'), 'No devices detected');
+    await app.run(() => document.querySelector('[role="switch"]').click());
+    await waitFor(() => store(app, 'useMidi')((s) => s.getState().enabled), { what: 'the input enabled' });
+    await waitFor(async () => (await dialog(app)) === null, { what: 'the connecting dialog to close' });
   } finally {
     await app.quit({ removeProfile: true });
   }
