@@ -33,7 +33,10 @@ function playTrack(track: LibraryTrack) {
   void musicPlayer.load(toPlayerTrack(track), true);
 }
 
-const { addToPlaylist, addToQueue, createPlaylist } = usePlaylists.getState();
+// Read when used, so the writes always reach the store as it stands.
+const addToQueue = (ids: string[]) => usePlaylists.getState().addToQueue(ids);
+const addToPlaylist = (id: string, ids: string[]) => usePlaylists.getState().addToPlaylist(id, ids);
+const createPlaylist = (name: string) => usePlaylists.getState().createPlaylist(name);
 
 const menuActions: TrackMenuActions = {
   play: playTrack,
