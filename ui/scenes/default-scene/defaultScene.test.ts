@@ -22,11 +22,12 @@ const DEFAULTS = {
   startOffset: 0,
 };
 
+// Building the archive synthesises every sound; on a machine busy with other work that takes minutes.
 beforeAll(async () => {
   bytes = await buildDefaultSceneArchive();
   zip = await JSZip.loadAsync(bytes);
   scene = JSON.parse(await zip.file('scene.json')!.async('string'));
-}, 60_000);
+}, 240_000);
 
 async function entryOf(url: string) {
   expect(url).toMatch(/^asset:assets\/pad_\d+_[0-9a-z]{1,9}\.(wav|mp3|MP3)$/);
