@@ -1,5 +1,6 @@
 // What the actions of keys and controllers do to the deck, the buses, the banks, the scenes and the hot
 // cues. The stores are read at the moment of the action; the deck and the mixer are handed in.
+import type { RepeatMode } from '../audio/musicPlayer';
 import type { Cue } from '../store/cues';
 import { useCues } from '../store/cues';
 import { usePads } from '../store/pads';
@@ -7,7 +8,7 @@ import { useScenes } from '../store/scenes';
 import { useSettings } from '../store/settings';
 import type { ActionHandlers, ActionInput } from './actions';
 
-export type RepeatMode = 'none' | 'all' | 'one';
+export type { RepeatMode };
 
 /** The music deck as the actions drive it. */
 export interface DeckControl {

@@ -6,21 +6,7 @@ import { musicPlayer } from '../audio/musicPlayer';
 import { createActionTable, type DeckControl, type MixerControl } from './actionTable';
 import { Actions, parseAction } from './actions';
 
-// The deck's transport is what the stand-in player lacks; until the player has it, those actions do nothing.
-const player = musicPlayer as Partial<DeckControl> & Pick<DeckControl, 'stop'>;
-const deck: DeckControl = {
-  getState: () => player.getState?.() ?? 'stopped',
-  play: () => player.play?.(),
-  pause: () => player.pause?.(),
-  stop: () => player.stop(),
-  next: () => player.next?.(),
-  prev: () => player.prev?.(),
-  getRepeat: () => player.getRepeat?.() ?? 'none',
-  setRepeat: (mode) => player.setRepeat?.(mode),
-  getShuffle: () => player.getShuffle?.() ?? false,
-  setShuffle: (on) => player.setShuffle?.(on),
-  jumpToCue: (cue) => player.jumpToCue?.(cue),
-};
+const deck: DeckControl = musicPlayer;
 
 const mixer: MixerControl = {
   stopAllSfx: (fade) => AudioEngine.stopAllSfx(fade),

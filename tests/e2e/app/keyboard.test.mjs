@@ -1,6 +1,7 @@
 // Keys in the real program, sent through the X server: the window handing Ctrl with 1-4 and "," to the page,
 // a pad key learnt in the Shortcuts tab, the pad heard on the null sink, and a hold pad that sounds while
-// its key is held (through the key's automatic repeat) and goes silent at the release.
+// its key is held (through the key's automatic repeat) and goes silent at the release; the deck played,
+// paused and faded out by its keys.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
@@ -142,4 +143,43 @@ test('a key learnt for pad 1 in the Shortcuts tab fires it; held as a hold pad i
   assert.ok(released < SILENCE, `silent after the release: RMS ${released}`);
   const repeats = await app.run(() => window.keyRepeats);
   assert.ok(repeats > 0, `the held key repeated (${repeats} repeats)`);
+});
+
+test('Space plays and pauses the loaded track and "f" fades it out to a stop', async () => {
+  const path = join(app.profile.home, 'song.wav');
+  writeFileSync(path, toneWav(30));
+  const deckState = () => app.run(() => window.__halvixDeck.musicPlayer.getState());
+  await app.run(async (path) => {
+    const record = { id: 'song', title: 'Song', artist: '', album: '', durationSec: 0, category: 'imported' };
+    await window.__halvixDeck.musicPlayer.load({
+      ...record,
+      bpm: 100,
+      key: '',
+      url: path,
+      source: 'imported',
+    });
+  }, path);
+  const quiet = await listenUntil(recorder, (rms) => rms < SILENCE, { ms: 200 });
+  assert.ok(quiet < SILENCE, `silent before: RMS ${quiet}`);
+
+  await app.key('space');
+  const playing = await listenUntil(recorder, (rms) => rms > 0.1);
+  assert.ok(playing > 0.1, `heard after Space: RMS ${playing}`);
+  assert.equal(await deckState(), 'playing');
+  await app.key('space');
+  const paused = await listenUntil(recorder, (rms) => rms < SILENCE, { ms: 200 });
+  assert.ok(paused < SILENCE, `silent after the second Space: RMS ${paused}`);
+  assert.equal(await deckState(), 'paused');
+
+  await app.key('space');
+  assert.ok((await listenUntil(recorder, (rms) => rms > 0.1)) > 0.1, 'heard again');
+  await app.key('f');
+  const faded = await listenUntil(recorder, (rms) => rms < SILENCE, { ms: 200 });
+  assert.ok(faded < SILENCE, `silent after the fade-out: RMS ${faded}`);
+  await waitFor(async () => (await deckState()) === 'stopped', { what: 'the deck stopped by the fade-out' });
+  assert.equal(
+    await app.run(() => window.__halvixStores.useSettings.getState().musicVolume),
+    0.85,
+    'the music volume is kept',
+  );
 });
