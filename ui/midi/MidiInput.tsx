@@ -4,7 +4,7 @@ import { useEffect } from 'react';
 import { useDialog } from '../app/Dialog';
 import { AudioEngine } from '../audio/engine';
 import { Button } from '../components/Button';
-import { dispatchAction } from '../control/dispatch';
+import { dispatchAction, releaseAction } from '../control/dispatch';
 import { useMidi } from '../store/midi';
 import { usePads } from '../store/pads';
 import { startMidiInput, type MidiAccessLike, type MidiInputDeps } from './midiInput';
@@ -42,7 +42,7 @@ const pageDeps: MidiInputDeps = {
   midi: () => useMidi.getState(),
   pads: () => usePads.getState(),
   dispatch: dispatchAction,
-  stopSfxByPadId: (key) => AudioEngine.stopSfxByPadId(key),
+  release: releaseAction,
   playingKeys: () => Object.values(AudioEngine.getSfxLevels()).map((l) => String(l.padId)),
   announce: announceDevice,
   setInterval: (fn, ms) => window.setInterval(fn, ms),

@@ -71,7 +71,7 @@ function deps(access: ReturnType<typeof fakeAccess> | Promise<ReturnType<typeof 
     midi: () => useMidi.getState(),
     pads: () => ({ banks, activeBank }),
     dispatch: vi.fn(),
-    stopSfxByPadId: vi.fn(),
+    release: vi.fn(),
     playingKeys: () => playing,
     announce: vi.fn(),
     setInterval: (fn: () => void, ms: number) => {
@@ -202,7 +202,7 @@ describe('messages', () => {
     expect(d.dispatch).not.toHaveBeenCalled();
   });
 
-  it('a hold pad plays on the note and stops on its release; other pads ignore the release', async () => {
+  it('a bound note plays on its press and hands its release to the pad trigger; a release never dispatches', async () => {
     const { pad, d } = await running();
     banks[1][2] = userPad(banks[1][2], { id: 7, mode: 'hold' });
     banks[1][3] = userPad(banks[1][3], { mode: 'one_shot' });
@@ -213,7 +213,7 @@ describe('messages', () => {
     expect(d.dispatch).toHaveBeenCalledWith('pad_2', 100);
     pad.play(0x90, 36, 0);
     pad.play(0x80, 37, 64);
-    expect(d.stopSfxByPadId.mock.calls).toEqual([['1-7']]);
+    expect(d.release.mock.calls).toEqual([['pad_2'], ['pad_3']]);
     expect(d.dispatch).toHaveBeenCalledTimes(1);
   });
 

@@ -34,7 +34,8 @@ export interface MidiInputDeps {
   pads: () => { banks: Bank[]; activeBank: number };
   /** Fires an action with the message's value byte. */
   dispatch: (action: string, value: number) => void;
-  stopSfxByPadId: (voiceKey: string) => void;
+  /** A control's release: the pad trigger lets a held pad go (a start still decoding too). */
+  release: (action: string) => void;
   /** The voice keys of the pads sounding now. */
   playingKeys: () => Iterable<string>;
   /** A device plugged in while the input runs. */
@@ -43,8 +44,6 @@ export interface MidiInputDeps {
   clearInterval: (timer: unknown) => void;
   now: () => number;
 }
-
-const PAD_ACTION = /^pad_(\d+)$/;
 
 const sameControl = (b: MidiBinding, e: { device: string; kind: string; number: number; channel: number }) =>
   b.deviceName === e.device && b.kind === e.kind && b.number === e.number && b.channel === e.channel;
@@ -73,16 +72,8 @@ export function startMidiInput(deps: MidiInputDeps): () => void {
     }
     const binding = midi.bindings.find((b) => sameControl(b, event));
     if (!binding) return;
-    if (!release) {
-      deps.dispatch(binding.action, event.value);
-      return;
-    }
-    const pad = PAD_ACTION.exec(binding.action);
-    if (!pad) return;
-    const { banks, activeBank } = deps.pads();
-    const target = banks[activeBank]?.[Number(pad[1])];
-    if (target && target.source.kind !== 'empty' && target.mode === 'hold')
-      deps.stopSfxByPadId(`${activeBank}-${target.id}`);
+    if (release) deps.release(binding.action);
+    else deps.dispatch(binding.action, event.value);
   };
 
   const attach = (port: MidiPortLike) => {
