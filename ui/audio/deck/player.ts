@@ -14,6 +14,9 @@ import { guessTempo, guessTrackTempo, type TempoGuess } from './tempo';
 import { positionStep } from './positionLoop';
 import { foldIntoLoop } from './vinyl';
 import { DeckEffects } from './deckEffects';
+import { scratchTick, scratchTo, startScratch, stopScratch, swapScratchNode } from './scratch';
+import { clearLoop, setLoopRegion } from './loopRegion';
+import { setFilter } from './filter';
 import {
   TRACK_BUFFER_NOT_FOUND,
   type DeckMixer,
@@ -57,6 +60,17 @@ export class MusicPlayer extends DeckQueue {
   loopRegion: LoopRegionLike | null = null;
   filterNode: BiquadFilterNode | undefined;
   filterValue = 0.5;
+  isScratching = false;
+  scratchWasPlaying = false;
+  scratchTargetTime = 0;
+  scratchCurrentTime = 0;
+  lastTargetTime = 0;
+  scratchVelocity = 0;
+  scratchDirection: 1 | -1 = 1;
+  scratchNode: AudioBufferSourceNode | undefined;
+  scratchGain: GainNode | undefined;
+  scratchRaf: number | undefined;
+  lastScratchTick = 0;
   /** Called with a track's id and its guessed tempo, for the library to keep. */
   tempoFound: (trackId: string, bpm: number) => void = () => {};
 
@@ -349,9 +363,52 @@ export class MusicPlayer extends DeckQueue {
     return this.filterNode;
   }
 
-  /** Whether the deck makes sound now: playing, braking or fading an outgoing track. */
+  /** Begins a scratch at the current position; a playing deck pauses at once under it. */
+  startScratch(): void {
+    startScratch(this);
+  }
+
+  /** The position the pointer asks for; the deck works out the speed itself. */
+  scratch(time: number, _velocity?: number): void {
+    scratchTo(this, time);
+  }
+
+  /** Ends the scratch; a deck that was playing resumes at once from the scratch position. */
+  stopScratch(): void {
+    stopScratch(this);
+  }
+
+  swapScratchNode(direction: 1 | -1): void {
+    swapScratchNode(this, direction);
+  }
+
+  scratchTick(): void {
+    scratchTick(this);
+  }
+
+  readonly scratchFrame = (): void => scratchTick(this);
+
+  /** Loops between the region's times (repaired when unusable); none clears the loop. */
+  setLoopRegion(region: LoopRegionLike | null): void {
+    setLoopRegion(this, region);
+  }
+
+  clearLoop(): void {
+    clearLoop(this);
+  }
+
+  /** The filter knob, 0 (low-pass) through 0.5 (neutral) to 1 (high-pass). */
+  setFilter(value: number): void {
+    setFilter(this, value);
+  }
+
+  getFilter(): number {
+    return this.filterValue;
+  }
+
+  /** Whether the deck makes sound now: playing, braking, scratching or fading an outgoing track. */
   isSounding(): boolean {
-    return this.state === 'playing' || this.isStopping || this.oldSource !== undefined;
+    return this.state === 'playing' || this.isStopping || this.isScratching || this.oldSource !== undefined;
   }
 
   private dropSource(): void {

@@ -79,9 +79,16 @@ export function playerRig({ seconds = {} as Record<string, number>, random = ():
     }
   }
 
+  /** Moves both clocks on by `ms` without running a frame. */
+  function idle(ms: number) {
+    now += ms;
+    ctx.currentTime += ms / 1000;
+  }
+
   return {
     ctx,
     player,
+    idle,
     log,
     mixer,
     preload,
