@@ -51,6 +51,32 @@ const app = await launchApp(desktop);
 try {
   await app.ready(30000);
   await waitFor(() => app.run(() => !!window.__halvixDeck && !!window.__halvixStores), { what: 'the deck' });
+  // A freshly started webview on a busy machine may draw no frames for a while: measure once frames flow.
+  await waitFor(
+    () =>
+      app.run(async () => {
+        for (let i = 0; i < 10; i++) {
+          const start = performance.now();
+          await new Promise((r) => requestAnimationFrame(r));
+          if (performance.now() - start > 100) return false;
+        }
+        return true;
+      }),
+    { what: 'steady frames', timeout: 120000 },
+  );
+  const idleGap = await app.run(async () => {
+    let last = performance.now();
+    let longest = 0;
+    const end = last + 2000;
+    while (performance.now() < end) {
+      await new Promise((r) => requestAnimationFrame(r));
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+    }
+    return longest;
+  });
+  console.log(`baseline: longest frame gap ${Math.round(idleGap)} ms over 2 s with nothing loading`);
   for (const minutes of [5, 60]) {
     const path = join(app.profile.home, `bench-${minutes}.wav`);
     await writeTone(path, minutes * 60);
