@@ -34,6 +34,21 @@ const tracks = Array.from({ length: COUNT }, (_, i) => ({
 const stored = { ...returning({ hasLoadedDefaultScene: true }), 'halvix-library-v2': envelope({ tracks }) };
 
 // Run in the page; each answers milliseconds. Plain functions, handed over as source to either browser.
+
+/** Waits until the page has settled after its start: five frames in a row each within 50 ms. */
+async function settled() {
+  const frame = () => new Promise(requestAnimationFrame);
+  const start = performance.now();
+  let quick = 0;
+  let last = await frame();
+  while (quick < 5 && performance.now() - start < 60000) {
+    const now = await frame();
+    quick = now - last <= 50 ? quick + 1 : 0;
+    last = now;
+  }
+  return performance.now() - start;
+}
+
 async function measureMount() {
   const frame = () => new Promise(requestAnimationFrame);
   const start = performance.now();
@@ -88,6 +103,7 @@ async function measureScroll(maxSteps) {
 
 /** Runs the measurements through `run(fn, ...args)`, which runs `fn` in the page and answers its value. */
 async function measure(run, maxSteps = 1e9) {
+  await run(settled);
   const mount = await run(measureMount);
   const keystroke = await run(typeSearch, 'track 1999', 'few');
   await run(typeSearch, '', 'many');
