@@ -1,6 +1,7 @@
 // Eight hot-cue slots of the current track: set, jump to and remove cues, each bound to a key.
-import { useEffect, useRef, useState, type MouseEvent } from 'react';
+import { useCallback, useState, type MouseEvent } from 'react';
 import { Tooltip } from '../components/Tooltip';
+import { useNextKey } from '../hooks/useNextKey';
 import { classNames } from '../components/utils';
 import { CUE_COLORS, cuesOf, useCues, type Cue } from '../store/cues';
 import { useSettings } from '../store/settings';
@@ -22,6 +23,20 @@ export function HotcuesPanel() {
   const cues = useCues((s) => cuesOf(s, s.currentTrackId));
   const bindings = useShortcuts((s) => s.bindings);
   const [learning, setLearning] = useState<number | null>(null);
+
+  // While a slot learns, every key press goes to it first and nowhere else, so no shortcut fires; its cue
+  // takes the key and learning ends. There is no cancel key: Escape is learned like any other.
+  const learnKey = useCallback(
+    (event: KeyboardEvent) => {
+      const cues = useCues.getState();
+      const cue = learning === null ? undefined : cuesOf(cues, cues.currentTrackId)[learning];
+      if (!cue || cues.currentTrackId === null) return;
+      useShortcuts.getState().setBinding(cueAction(cue), event.key, cue.name);
+      setLearning(null);
+    },
+    [learning],
+  );
+  useNextKey(learning === null ? null : learnKey);
 
   const setOrRemove = (slot: number) => {
     const cues = useCues.getState();
@@ -74,34 +89,8 @@ export function HotcuesPanel() {
           />
         ))}
       </div>
-      {learning !== null && <KeyLearner slot={learning} onBound={() => setLearning(null)} />}
     </div>
   );
-}
-
-/**
- * While mounted, every key press goes to the learning slot first and nowhere else, so no shortcut fires;
- * the slot's cue takes the key and learning ends. There is no cancel key: Escape is learned like any other.
- */
-function KeyLearner({ slot, onBound }: { slot: number; onBound: () => void }) {
-  const latest = useRef({ slot, onBound });
-  useEffect(() => {
-    latest.current = { slot, onBound };
-  });
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      event.preventDefault();
-      event.stopPropagation();
-      const cues = useCues.getState();
-      const cue = cuesOf(cues, cues.currentTrackId)[latest.current.slot];
-      if (!cue || cues.currentTrackId === null) return;
-      useShortcuts.getState().setBinding(cueAction(cue), event.key, cue.name);
-      latest.current.onBound();
-    };
-    window.addEventListener('keydown', onKey, true);
-    return () => window.removeEventListener('keydown', onKey, true);
-  }, []);
-  return null;
 }
 
 interface SlotProps {
