@@ -22,7 +22,7 @@ import { KeyboardHandler } from './KeyboardHandler';
 import { QueuePanel } from '../queue/QueuePanel';
 import { SettingsView } from '../settings/SettingsView';
 import { MidiInput } from '../midi/MidiInput';
-import { TransportPanel } from './placeholders';
+import { TransportPanel } from '../deck/TransportPanel';
 import { Resizer } from './Resizer';
 import { RestartNotice } from './RestartNotice';
 import { Sidebar } from './Sidebar';

@@ -122,7 +122,7 @@ test('the sidebar pills switch views; Settings shows neither transport strip nor
     page.evaluate(() => ({
       view: document.querySelector('[data-view]').dataset.view,
       active: [...document.querySelectorAll('.nav-pill.active')].map((b) => b.dataset.nav),
-      transport: !!document.querySelector('[data-placeholder="TransportPanel"]'),
+      transport: !!document.querySelector('[data-panel="transport"]'),
       queue: !!document.querySelector('[data-queue-panel]'),
       strips: document.querySelectorAll('[data-bus="masterVolume"]').length,
     }));
