@@ -20,14 +20,6 @@ interface PlayerSurface {
   startScratch(): void;
   scratch(time: number, velocity?: number): void;
   stopScratch(): void;
-  setEventHandlers(handlers: PlayerEvents): void;
-}
-
-/** The player's events the deck's display follows. */
-export interface PlayerEvents {
-  onStateChange?: (state: string) => void;
-  onTimeUpdate?: (seconds: number) => void;
-  onTrackChange?: (track: DeckTrack) => void;
 }
 
 const moveListeners = new Set<() => void>();
@@ -74,35 +66,6 @@ function playerView(): DeckView {
       return () => moveListeners.delete(listener);
     },
   };
-}
-
-/**
- * Follows the player's events: the deck's readouts are told of every change, and `handlers` too. The player
- * holds one handler record at a time; an empty one is left at the end.
- */
-export function followPlayer(handlers: PlayerEvents): () => void {
-  const player = musicPlayer as unknown as Partial<PlayerSurface>;
-  player.setEventHandlers?.({
-    onStateChange: (state) => {
-      deckMoved();
-      handlers.onStateChange?.(state);
-    },
-    onTimeUpdate: (seconds) => {
-      deckMoved();
-      handlers.onTimeUpdate?.(seconds);
-    },
-    onTrackChange: (track) => {
-      deckMoved();
-      handlers.onTrackChange?.(track);
-    },
-  });
-  return () => player.setEventHandlers?.({});
-}
-
-/** The player's loaded track and whether it plays, read now. */
-export function playerNow(): { track: DeckTrack | null; playing: boolean } {
-  const player = musicPlayer as unknown as Partial<PlayerSurface>;
-  return { track: player.getTrack?.() ?? null, playing: player.getState?.() === 'playing' };
 }
 
 function masterAnalyser(): AnalyserNode | null {
