@@ -246,6 +246,14 @@ describe('loading from the queue', () => {
     expect(ports.preloaded).toEqual(['/m/C.wav']);
   });
 
+  it('a play the panel did not make (a queue row, the library) pre-decodes the next item too', async () => {
+    usePlaylists.getState().setQueue(['A', 'B', 'C'], 1);
+    show();
+    const [, b] = useLibrary.getState().tracks;
+    await act(() => player.load({ ...b, durationSec: 60, category: 'imported', bpm: 0, key: '' }, true));
+    expect(ports.preloaded).toEqual(['/m/C.wav']);
+  });
+
   it('a stored position past the last item pre-decodes nothing', async () => {
     usePlaylists.getState().setQueue(['A', 'B'], 5);
     show();

@@ -36,10 +36,7 @@ export interface HandlerInputs {
   transitionMode: TransitionMode;
 }
 
-/**
- * Loads a queue item's track; a track gone from the library loads nothing. Once it is loaded, the track
- * of the item after the current queue position is decoded in advance, not awaited.
- */
+/** Loads a queue item's track; a track gone from the library loads nothing. */
 export async function loadFromQueue(
   trackId: string,
   autoplay: boolean,
@@ -51,6 +48,14 @@ export async function loadFromQueue(
   useLibrary.getState().select(trackId);
   panel.trackLoading(trackId);
   await ports.deck.load(queuePlayerTrack(track), autoplay);
+}
+
+/**
+ * Starts decoding the track of the item after the current queue position, not awaited. Done whenever the
+ * deck announces a track, so the next transition finds it decoded also after a play from a queue row or the
+ * library, which load the deck themselves.
+ */
+function predecodeNext({ ports, tracks }: HandlerInputs): void {
   const { queue, queueIndex } = usePlaylists.getState();
   if (queueIndex < 0 || queueIndex + 1 >= queue.length) return;
   const following = tracks.find((t) => t.id === queue[queueIndex + 1]);
@@ -72,6 +77,7 @@ export function deckHandlers(inputs: HandlerInputs): TransportEvents {
       useSettings.getState().set('effectOn', false);
       panel.filter(NEUTRAL_FILTER);
       ports.deck.setFilter(NEUTRAL_FILTER);
+      predecodeNext(inputs);
     },
     onQueueAdvance: (trackId, index, manual) => {
       usePlaylists.getState().setQueueIndex(index);
