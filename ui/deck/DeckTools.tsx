@@ -1,5 +1,14 @@
-// The deck tools of the transport panel's control strip: the hot cues, the grid and loop controls and the
-// effect unit, each its own wrapping group, in that order. None is built yet.
+// The deck tools of the transport panel's control strip, each its own wrapping group, in this order.
+import { EffectUnitPanel } from './EffectUnitPanel';
+import { GridLoopPanel } from './GridLoopPanel';
+import { HotcuesPanel } from './HotcuesPanel';
+
 export function DeckTools() {
-  return null;
+  return (
+    <>
+      <HotcuesPanel />
+      <GridLoopPanel />
+      <EffectUnitPanel />
+    </>
+  );
 }

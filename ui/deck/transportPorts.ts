@@ -49,25 +49,14 @@ export interface TransportPorts {
   later(callback: () => void, ms: number): void;
 }
 
-// The player's surface as the panel uses it. The filter methods come with the deck's scratch and filter
-// tools; until the player has them the panel keeps the setting in the player's `filterValue`.
-type PlayerSurface = Omit<TransportDeck, 'getFilter' | 'setFilter'> & {
-  getFilter?: () => number;
-  setFilter?: (value: number) => void;
-  filterValue?: number;
-};
-
 function playerDeck(): TransportDeck {
-  const player = musicPlayer as unknown as PlayerSurface;
+  const player = musicPlayer;
   return {
     getTrack: () => player.getTrack(),
     getState: () => player.getState(),
     getCurrentTime: () => player.getCurrentTime(),
-    getFilter: () => player.getFilter?.() ?? player.filterValue ?? 0.5,
-    setFilter: (value) => {
-      if (player.setFilter) player.setFilter(value);
-      else player.filterValue = value;
-    },
+    getFilter: () => player.getFilter(),
+    setFilter: (value) => player.setFilter(value),
     setQueue: (ids, index) => player.setQueue(ids, index),
     setTransitionMode: (mode, duration) => player.setTransitionMode(mode, duration),
     setEventHandlers: (handlers) => player.setEventHandlers(handlers),
