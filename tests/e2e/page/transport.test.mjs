@@ -93,6 +93,7 @@ test('two imported tracks played from the queue, Next in each mode, the tempo gu
   await page.locator('[data-panel="transport"] [data-part="title"]', { hasText: 'tone' }).waitFor();
 
   // Settings unmounts the panel; the deck plays on and the panel comes back showing it.
+  await waitDeck('p.getCurrentTime() > 1.2');
   await page.click('[data-nav="settings"]');
   await page.waitForSelector('[data-panel="transport"]', { state: 'detached' });
   assert.equal(await deck('p.getState()'), 'playing');
