@@ -35,6 +35,8 @@ export async function startRecorder(env) {
       for (let i = a; i < b; i += 2) sum += (all.readInt16LE(i) / 32768) ** 2;
       return Math.sqrt(sum / Math.max(1, (b - a) / 2));
     },
+    /** The raw stereo 16-bit samples recorded between two marks. */
+    pcm: (from, to) => Buffer.concat(chunks).subarray(from - (from % 4), to - (to % 4)),
     stop: () => rec.kill('SIGINT'),
   };
 }
