@@ -1,7 +1,7 @@
 // The deck's hands-on tools in the real program, on a 1 kHz tone heard on PulseAudio's null sink: the
 // filter knob turned fully down takes the tone away and the centre brings it back; a scratch held still is
 // silent, a moving one is heard, and the release plays on from where the scratch got to; a loop region
-// keeps the position inside it.
+// keeps the position inside it; a hot cue set from the transport panel's slot is jumped to by its key.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
@@ -122,4 +122,32 @@ test('with a region of 2-10 s the reported position stays inside it past 10 s', 
   assert.equal(await deck(() => window.__halvixDeck.musicPlayer.getState()), 'playing');
   const heard = await listenUntil(recorder, (rms) => rms > 0.1, { ms: 200 });
   assert.ok(heard > 0.1, `the loop sounds: RMS ${heard}`);
+});
+
+test('a hot cue set from its slot in the transport panel is jumped to by its key', async () => {
+  await deck(() => window.__halvixDeck.musicPlayer.clearLoop());
+  await waitFor(
+    () =>
+      app.run(
+        () =>
+          window.__halvixStores.useCues.getState().currentTrackId === 'k' &&
+          !!document.querySelector('[data-slot="1"]'),
+      ),
+    { what: 'the hot-cue slots of the tone' },
+  );
+  const cue = await deck(() => {
+    window.__halvixDeck.musicPlayer.seek(6);
+    document.querySelector('[data-slot="1"]').click();
+    const { cuesByTrack } = window.__halvixStores.useCues.getState();
+    return cuesByTrack.k?.[0];
+  });
+  assert.equal(cue.name, 'Cue 1');
+  // 100 bpm: the position a moment after 6 s snaps to the beat at 6 s.
+  assert.ok(Math.abs(cue.time - 6) < 1e-9, `cue at ${cue.time}`);
+  await deck(() => window.__halvixDeck.musicPlayer.seek(20));
+  await deck(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: '1', bubbles: true })));
+  const at = await deck(() => window.__halvixDeck.musicPlayer.getCurrentTime());
+  assert.ok(at >= 6 && at < 7, `jumped to ${at}`);
+  const heard = await listenUntil(recorder, (rms) => rms > 0.1, { ms: 200 });
+  assert.ok(heard > 0.1, `heard from the cue: RMS ${heard}`);
 });
