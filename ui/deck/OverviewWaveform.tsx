@@ -10,10 +10,8 @@ import { drawOverview } from './overviewDraw';
 import { quantizeTime } from './quantize';
 import { useBoxSize } from './useBoxSize';
 import { useDeckLook } from './useDeckLook';
+import { useScratchDrag } from './useScratchDrag';
 import { useTrackAnalysis } from './useTrackAnalysis';
-
-/** Scratch updates are sent at most this often while dragging, milliseconds. */
-export const DRAG_INTERVAL_MS = 10;
 
 export const WAVE_BOX =
   'relative rounded-lg ring-1 ring-border bg-gradient-to-b from-bg-surface to-bg-deeper select-none';
@@ -64,29 +62,10 @@ export function OverviewWaveform({ trackId, className, height = 110 }: OverviewW
   const timeAt = (clientX: number, left: number, width: number) =>
     ((clientX - left) / width) * deck.position.snapshot().duration;
 
-  useEffect(() => {
-    const move = (e: globalThis.MouseEvent) => {
-      const d = drag.current;
-      const D = deck.position.snapshot().duration;
-      if (!d.dragging || !(D > 0)) return;
-      const now = performance.now();
-      if (now - d.at < DRAG_INTERVAL_MS) return;
-      const time = Math.min(D, Math.max(0, timeAt(e.clientX, d.left, d.width)));
-      Object.assign(d, { x: e.clientX, at: now, time });
-      deck.deck.scratch(time);
-    };
-    const up = () => {
-      if (!drag.current.dragging) return;
-      drag.current.dragging = false;
-      deck.deck.stopScratch();
-    };
-    window.addEventListener('mousemove', move);
-    window.addEventListener('mouseup', up);
-    return () => {
-      window.removeEventListener('mousemove', move);
-      window.removeEventListener('mouseup', up);
-    };
-  }, [deck]); // eslint-disable-line react-hooks/exhaustive-deps
+  useScratchDrag(drag, deck.deck, (clientX, d) => {
+    const D = deck.position.snapshot().duration;
+    return D > 0 ? Math.min(D, Math.max(0, timeAt(clientX, d.left, d.width))) : null;
+  });
 
   const press = (e: MouseEvent<HTMLDivElement>) => {
     const rect = e.currentTarget.getBoundingClientRect();

@@ -5,9 +5,10 @@ import { classNames } from '../components/utils';
 import { cuesOf, loopsOf, useCues } from '../store/cues';
 import { primaryTriple, prepareCanvas } from './canvas';
 import { useDeck } from './liveDeck';
-import { DRAG_INTERVAL_MS, WAVE_BOX } from './OverviewWaveform';
+import { WAVE_BOX } from './OverviewWaveform';
 import { useBoxSize } from './useBoxSize';
 import { useDeckLook } from './useDeckLook';
+import { useScratchDrag } from './useScratchDrag';
 import { useTrackAnalysis } from './useTrackAnalysis';
 import { drawZoom } from './zoomDraw';
 
@@ -59,30 +60,10 @@ export function ZoomedWaveform({ trackId, className, height = 120, zoomDuration 
   useLayoutEffect(draw, [draw]);
   useEffect(() => deck.position.subscribe(draw), [deck, draw]);
 
-  useEffect(() => {
-    const move = (e: globalThis.MouseEvent) => {
-      const d = drag.current;
-      if (!d.dragging) return;
-      const now = performance.now();
-      if (now - d.at < DRAG_INTERVAL_MS) return;
-      // Moving the hand right pulls the record back.
-      const shift = -((e.clientX - d.x) / (w / zoomDuration));
-      const time = Math.min(duration, Math.max(0, d.time + shift));
-      Object.assign(d, { x: e.clientX, at: now, time });
-      deck.deck.scratch(time);
-    };
-    const up = () => {
-      if (!drag.current.dragging) return;
-      drag.current.dragging = false;
-      deck.deck.stopScratch();
-    };
-    window.addEventListener('mousemove', move);
-    window.addEventListener('mouseup', up);
-    return () => {
-      window.removeEventListener('mousemove', move);
-      window.removeEventListener('mouseup', up);
-    };
-  }, [deck, duration, w, zoomDuration]);
+  // Moving the hand right pulls the record back.
+  useScratchDrag(drag, deck.deck, (clientX, d) =>
+    Math.min(duration, Math.max(0, d.time - (clientX - d.x) / (w / zoomDuration))),
+  );
 
   const press = (e: MouseEvent<HTMLDivElement>) => {
     if (!(duration > 0)) return;
