@@ -6,10 +6,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDesktop, launchApp, stopApp, waitFor } from '../harness/native.mjs';
+import { waitFor } from '../harness/native.mjs';
 import { pcmWav } from '../harness/wav.mjs';
-import { SILENCE, listenUntil, startRecorder } from './sound-fixtures.mjs';
-import { storesReady } from './state-fixtures.mjs';
+import { SILENCE, listenUntil, startDeckProgram, stopDeckProgram } from './sound-fixtures.mjs';
 
 const RATE = 44100;
 const kiloTone = (seconds) =>
@@ -23,12 +22,7 @@ let desktop;
 let app;
 let recorder;
 before(async () => {
-  desktop = await startDesktop();
-  recorder = await startRecorder(desktop.env);
-  app = await launchApp(desktop);
-  await app.ready(30000);
-  await storesReady(app);
-  await waitFor(() => app.run(() => !!window.__halvixDeck), { what: 'the deck' });
+  ({ desktop, recorder, app } = await startDeckProgram());
   const path = join(app.profile.home, 'tone-1k.wav');
   writeFileSync(path, kiloTone(30));
   await app.run(async (path) => {
@@ -46,10 +40,7 @@ before(async () => {
     await musicPlayer.load({ ...record, url: path, source: 'imported' }, true);
   }, path);
 });
-after(async () => {
-  recorder?.stop();
-  await stopApp({ desktop, app });
-});
+after(() => stopDeckProgram({ desktop, recorder, app }));
 
 const deck = (fn, ...args) => app.run(fn, ...args);
 

@@ -5,26 +5,17 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDesktop, launchApp, stopApp, waitFor } from '../harness/native.mjs';
+import { waitFor } from '../harness/native.mjs';
 import { kickWav, toneWav } from '../harness/wav.mjs';
-import { SILENCE, listenUntil, startRecorder } from './sound-fixtures.mjs';
-import { storesReady } from './state-fixtures.mjs';
+import { SILENCE, listenUntil, startDeckProgram, stopDeckProgram } from './sound-fixtures.mjs';
 
 let desktop;
 let app;
 let recorder;
 before(async () => {
-  desktop = await startDesktop();
-  recorder = await startRecorder(desktop.env);
-  app = await launchApp(desktop);
-  await app.ready(30000);
-  await storesReady(app);
-  await waitFor(() => app.run(() => !!window.__halvixDeck), { what: 'the deck' });
+  ({ desktop, recorder, app } = await startDeckProgram());
 });
-after(async () => {
-  recorder?.stop();
-  await stopApp({ desktop, app });
-});
+after(() => stopDeckProgram({ desktop, recorder, app }));
 
 /** Adds a library track for the file at `path` and loads it into the deck as the library view does. */
 const loadTrack = (id, path, { bpm, autoplay }) =>

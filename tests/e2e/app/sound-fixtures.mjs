@@ -1,7 +1,8 @@
 // Sound fixtures for the real-program tests: a test tone, and a recorder of what PulseAudio's null sink
 // plays, measured as RMS between marks.
 import { spawn } from 'node:child_process';
-import { sleep, waitFor } from '../harness/native.mjs';
+import { launchApp, sleep, startDesktop, stopApp, waitFor } from '../harness/native.mjs';
+import { storesReady } from './state-fixtures.mjs';
 
 export const SILENCE = 0.002;
 
@@ -62,4 +63,20 @@ export async function listen(recorder, ms) {
   const from = recorder.mark();
   await sleep(ms);
   return recorder.rms(from, recorder.mark());
+}
+
+/** The program on a fresh desktop with its sound recorded, once its stores and its deck are up. */
+export async function startDeckProgram() {
+  const desktop = await startDesktop();
+  const recorder = await startRecorder(desktop.env);
+  const app = await launchApp(desktop);
+  await app.ready(30000);
+  await storesReady(app);
+  await waitFor(() => app.run(() => !!window.__halvixDeck), { what: 'the deck' });
+  return { desktop, recorder, app };
+}
+
+export async function stopDeckProgram({ desktop, recorder, app }) {
+  recorder?.stop();
+  await stopApp({ desktop, app });
 }

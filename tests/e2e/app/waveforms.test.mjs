@@ -5,27 +5,16 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDesktop, launchApp, stopApp, waitFor } from '../harness/native.mjs';
-import { SILENCE, listenUntil, startRecorder, toneWav } from './sound-fixtures.mjs';
-import { storesReady } from './state-fixtures.mjs';
+import { waitFor } from '../harness/native.mjs';
+import { SILENCE, listenUntil, startDeckProgram, stopDeckProgram, toneWav } from './sound-fixtures.mjs';
 
 let desktop;
 let app;
 let recorder;
 before(async () => {
-  desktop = await startDesktop();
-  recorder = await startRecorder(desktop.env);
-  app = await launchApp(desktop);
-  await app.ready(30000);
-  await storesReady(app);
-  await waitFor(() => app.run(() => !!window.__halvixDeck), {
-    what: 'the deck',
-  });
+  ({ desktop, recorder, app } = await startDeckProgram());
 });
-after(async () => {
-  recorder?.stop();
-  await stopApp({ desktop, app });
-});
+after(() => stopDeckProgram({ desktop, recorder, app }));
 
 const meterLit = () =>
   app.run(() => Number(document.querySelector('[data-part="meter-L"]')?.dataset.lit ?? -1));

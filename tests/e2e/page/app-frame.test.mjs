@@ -2,14 +2,13 @@
 // the sidebar's resizer and the suppressed context menu.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { closeAll, launchBrowser } from '../harness/browser.mjs';
-import { appSite, openApp, returning } from './app-site.mjs';
+import { closeAll } from '../harness/browser.mjs';
+import { appBrowser, openApp, returning } from './app-site.mjs';
 
 let browser;
 let page;
 before(async () => {
-  await appSite();
-  browser = await launchBrowser({ viewport: { width: 1280, height: 800 } });
+  browser = await appBrowser({ viewport: { width: 1280, height: 800 } });
   page = browser.page;
 });
 after(closeAll);

@@ -1,6 +1,6 @@
 // The product page plus the frame lab (the same root with its stores on `frameLab`), built once and
 // served on a local port for the application-frame tests.
-import { buildUi, serveDir } from '../harness/browser.mjs';
+import { buildUi, launchBrowser, serveDir } from '../harness/browser.mjs';
 
 let site;
 
@@ -9,6 +9,12 @@ export async function appSite() {
   const outDir = await buildUi({ pages: { index: 'index.html', frame: 'e2e-pages/app-frame.html' } });
   site = await serveDir(outDir);
   return site;
+}
+
+/** The site built and a browser to open it in (`options` as for launchBrowser). */
+export async function appBrowser(options) {
+  await appSite();
+  return launchBrowser(options);
 }
 
 /** Opens `path` of the site in `browser` with an empty local storage, or with `storage` laid in first. */

@@ -2,14 +2,13 @@
 // animation keeps running, so an idle window costs (almost) nothing to keep on screen.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { closeAll, launchBrowser } from '../harness/browser.mjs';
-import { appSite, envelope, openApp, returning } from './app-site.mjs';
+import { closeAll } from '../harness/browser.mjs';
+import { appBrowser, envelope, openApp, returning } from './app-site.mjs';
 
 let browser;
 let page;
 before(async () => {
-  await appSite();
-  browser = await launchBrowser({ viewport: { width: 1440, height: 900 } });
+  browser = await appBrowser({ viewport: { width: 1440, height: 900 } });
   page = browser.page;
   // Counts the page's own animation-frame callbacks; the test waits for frames through the original.
   await page.addInitScript(() => {

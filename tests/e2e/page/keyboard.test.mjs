@@ -2,8 +2,8 @@
 // that belong to fields, the bank arrows ahead of the bindings, and pads held and toggled by their keys.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, test } from 'node:test';
-import { closeAll, launchBrowser } from '../harness/browser.mjs';
-import { appSite, openApp, returning } from './app-site.mjs';
+import { closeAll } from '../harness/browser.mjs';
+import { appBrowser, openApp, returning } from './app-site.mjs';
 import { wavBytes } from './pads-lab.mjs';
 
 let browser;
@@ -11,8 +11,7 @@ let page;
 const tone = `data:audio/wav;base64,${wavBytes({ seconds: 3 }).toString('base64')}`;
 
 before(async () => {
-  await appSite();
-  browser = await launchBrowser();
+  browser = await appBrowser();
   page = browser.page;
 });
 after(closeAll);

@@ -2,14 +2,13 @@
 // rows dragged onto the panel, and a file drop the panel does not take.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { closeAll, launchBrowser } from '../harness/browser.mjs';
-import { appSite, envelope, openApp, returning } from './app-site.mjs';
+import { closeAll } from '../harness/browser.mjs';
+import { appBrowser, envelope, openApp, returning } from './app-site.mjs';
 
 let browser;
 let page;
 before(async () => {
-  await appSite();
-  browser = await launchBrowser({ viewport: { width: 1280, height: 800 } });
+  browser = await appBrowser({ viewport: { width: 1280, height: 800 } });
   page = browser.page;
 });
 after(closeAll);

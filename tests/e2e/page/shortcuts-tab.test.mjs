@@ -3,8 +3,8 @@
 // store, and a learn takes its key even from a text field.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, test } from 'node:test';
-import { closeAll, launchBrowser } from '../harness/browser.mjs';
-import { appSite, openApp, returning } from './app-site.mjs';
+import { closeAll } from '../harness/browser.mjs';
+import { appBrowser, openApp, returning } from './app-site.mjs';
 import { wavBytes } from './pads-lab.mjs';
 
 let browser;
@@ -12,8 +12,7 @@ let page;
 const tone = `data:audio/wav;base64,${wavBytes({ seconds: 3 }).toString('base64')}`;
 
 before(async () => {
-  await appSite();
-  browser = await launchBrowser();
+  browser = await appBrowser();
   page = browser.page;
 });
 after(closeAll);

@@ -3,15 +3,14 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { closeAll, launchBrowser } from '../harness/browser.mjs';
-import { appSite, envelope, openApp, returning } from './app-site.mjs';
+import { appBrowser, envelope, openApp, returning } from './app-site.mjs';
 
 const WINDOW = { width: 1200, height: 720 };
 
 let browser;
 let page;
 before(async () => {
-  await appSite();
-  browser = await launchBrowser({ viewport: WINDOW });
+  browser = await appBrowser({ viewport: WINDOW });
   page = browser.page;
   await openApp(browser, '', returning());
   await page.waitForSelector('[data-splash="finished"]', { state: 'attached' });
