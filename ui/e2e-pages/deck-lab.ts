@@ -9,7 +9,24 @@ import { toPlayerTrack } from '../store/playerTrack';
 
 connectDeck();
 
+/** A deck on an offline context playing `buffer` at once (vinyl start off, 120 bpm, no frames, no pads). */
+async function offlinePlayer(context: OfflineAudioContext, buffer: AudioBuffer): Promise<MusicPlayer> {
+  const player = new MusicPlayer({
+    context: () => context,
+    preload: async () => buffer,
+    guess: async () => ({ bpm: 0 }),
+    mixer: { stopAllSfx() {}, getMusicGainNode: () => undefined },
+    requestFrame: () => 0,
+    cancelFrame() {},
+  });
+  player.vinylStartTime = 0;
+  const track = { id: 't', title: 't', artist: '', album: '', durationSec: 0, category: 'user' };
+  await player.load({ ...track, bpm: 120, key: '', url: 'offline', source: 'user' }, true);
+  return player;
+}
+
 const lab = {
+  offlinePlayer,
   EffectsChain,
   MusicPlayer,
   SoundEngine,

@@ -22,24 +22,14 @@ const render = (value, frequencies) =>
   chrome.page.evaluate(
     async ({ value, frequencies }) => {
       const SR = 44100;
-      const { MusicPlayer } = globalThis.audioLab;
+      const { offlinePlayer } = globalThis.audioLab;
       const results = [];
       for (const hz of frequencies) {
         const ctx = new OfflineAudioContext(1, SR * 1.5, SR);
         const tone = ctx.createBuffer(1, SR * 1.5, SR);
         const data = tone.getChannelData(0);
         for (let i = 0; i < data.length; i++) data[i] = 0.5 * Math.sin((2 * Math.PI * hz * i) / SR);
-        const player = new MusicPlayer({
-          context: () => ctx,
-          preload: async () => tone,
-          guess: async () => ({ bpm: 0 }),
-          mixer: { stopAllSfx() {}, getMusicGainNode: () => undefined },
-          requestFrame: () => 0,
-          cancelFrame() {},
-        });
-        player.vinylStartTime = 0;
-        const track = { id: 't', title: 't', artist: '', album: '', durationSec: 0, category: 'user' };
-        await player.load({ ...track, bpm: 120, key: '', url: 'tone', source: 'user' }, true);
+        const player = await offlinePlayer(ctx, tone);
         player.setFilter(value);
         const out = (await ctx.startRendering()).getChannelData(0);
         const rms = (a) => Math.sqrt(a.reduce((s, x) => s + x * x, 0) / a.length);

@@ -75,21 +75,11 @@ test('the effect unit switched off passes its input through unchanged', async ()
 
 test('a fade-out begun long after the fade-in ended starts from the level the deck holds', async () => {
   const [before, justAfter, half, end] = await chrome.page.evaluate(async (SR) => {
-    const { MusicPlayer } = globalThis.audioLab;
+    const { offlinePlayer } = globalThis.audioLab;
     const ctx = new OfflineAudioContext(1, SR * 3, SR);
     const dc = ctx.createBuffer(1, SR * 3, SR);
     dc.getChannelData(0).fill(1);
-    const player = new MusicPlayer({
-      context: () => ctx,
-      preload: async () => dc,
-      guess: async () => ({ bpm: 0 }),
-      mixer: { stopAllSfx() {}, getMusicGainNode: () => undefined },
-      requestFrame: () => 0,
-      cancelFrame() {},
-    });
-    player.vinylStartTime = 0;
-    const track = { id: 't', title: 't', artist: '', album: '', durationSec: 0, category: 'user' };
-    await player.load({ ...track, bpm: 120, key: '', url: 'dc', source: 'user' }, true);
+    const player = await offlinePlayer(ctx, dc);
     player.fadeIn(0.5);
     // 1.28 s is a render-quantum boundary, 0.78 s after the fade-in's last event.
     void ctx.suspend(1.28).then(() => {
