@@ -3,8 +3,10 @@
 //
 // For a generated stereo 44.1 kHz WAV of 5 and of 60 minutes, read by its path through the native read:
 // the deck loads it paused, then the clock runs from the end of the load (decoded, on the deck) until both
-// waveforms have drawn it. Reports that time, the longest gap between two animation frames meanwhile and the
-// longest task the page ran (where the webview reports long tasks).
+// waveforms have drawn it. Reports that time, the longest gap between two animation frames meanwhile, the
+// stretch the pass over the samples took and the longest frame gap inside it. Then the pass alone: a buffer
+// of the same length made in the page, reduced at both resolutions by a fresh memo (sliced, as the deck
+// does) and in one go (the main-thread time of the work itself), with the longest frame gap of each.
 import { createWriteStream, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { once } from 'node:events';
@@ -81,9 +83,21 @@ try {
     const path = join(app.profile.home, `bench-${minutes}.wav`);
     await writeTone(path, minutes * 60);
     const result = await app.run(
-      async (id, path) => {
+      async (id, path, seconds) => {
         const { useLibrary } = window.__halvixStores;
         const { musicPlayer } = window.__halvixDeck;
+        const memo = window.__halvixDeck.peakMemo.trackPeakMemo;
+        const asked = memo.peaks;
+        let passStart = null;
+        let passEnd = null;
+        memo.peaks = function (...call) {
+          // Only this track's runs: the track-list change before the load re-runs the previous track's.
+          if (Math.abs(call[0].duration - seconds) < 1) passStart ??= performance.now();
+          const answer = asked.apply(this, call);
+          void answer.then(() => (passEnd = performance.now()));
+          return answer;
+        };
+        const gaps = [];
         const track = { id, title: id, artist: '', album: '', url: path, source: 'imported', addedAt: 1 };
         useLibrary.getState().addTracks([track]);
         const longTasks = [];
@@ -110,12 +124,17 @@ try {
           const frame = () => {
             const now = performance.now();
             longestGap = Math.max(longestGap, now - last);
+            gaps.push([last, now]);
             last = now;
             if (drawn()) {
               observer?.disconnect();
+              memo.peaks = asked;
+              const inPass = gaps.filter(([a, b]) => passStart !== null && b > passStart && a < passEnd);
               resolve({
                 drawnMs: now - start,
                 longestGap,
+                passMs: passStart === null ? null : passEnd - passStart,
+                passGap: Math.max(0, ...inPass.map(([a, b]) => b - a)),
                 longestTask: observer ? Math.max(0, ...longTasks) : null,
               });
             } else requestAnimationFrame(frame);
@@ -125,11 +144,56 @@ try {
       },
       `bench-${minutes}`,
       path,
+      minutes * 60,
     );
     const r = (v) => (v === null ? 'not reported' : `${Math.round(v)} ms`);
     console.log(
       `${minutes} min: both waveforms drawn ${r(result.drawnMs)} after the load, ` +
-        `longest frame gap ${r(result.longestGap)}, longest task ${r(result.longestTask)}`,
+        `longest frame gap ${r(result.longestGap)}, longest task ${r(result.longestTask)}; ` +
+        `the pass took ${r(result.passMs)}, longest frame gap inside it ${r(result.passGap)}`,
+    );
+    const alone = await app.run(async (seconds) => {
+      const { createPeakMemo } = window.__halvixDeck.peakMemo;
+      const rate = 44100;
+      const buffer = new AudioBuffer({ length: seconds * rate, numberOfChannels: 2, sampleRate: rate });
+      for (let c = 0; c < 2; c++) {
+        const data = buffer.getChannelData(c);
+        for (let i = 0; i < data.length; i++) data[i] = Math.sin(i / 16) * (0.3 + 0.2 * Math.sin(i / rate));
+      }
+      const frame = () => new Promise((r) => requestAnimationFrame(r));
+      const measure = async (work) => {
+        await frame();
+        let last = performance.now();
+        let longest = 0;
+        let going = true;
+        const tick = () => {
+          const now = performance.now();
+          longest = Math.max(longest, now - last);
+          last = now;
+          if (going) requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+        const start = performance.now();
+        await work();
+        const took = performance.now() - start;
+        await frame();
+        going = false;
+        return { took, longest };
+      };
+      const sliced = await measure(async () => {
+        const memo = createPeakMemo();
+        await Promise.all([memo.peaks(buffer, 'overview'), memo.peaks(buffer, 'zoom')]);
+      });
+      const whole = await measure(async () => {
+        const memo = createPeakMemo({ sliceMs: Infinity });
+        await Promise.all([memo.peaks(buffer, 'overview'), memo.peaks(buffer, 'zoom')]);
+      });
+      return { sliced, whole };
+    }, minutes * 60);
+    console.log(
+      `${minutes} min, the pass alone: sliced ${r(alone.sliced.took)} with longest frame gap ` +
+        `${r(alone.sliced.longest)}; in one go ${r(alone.whole.took)} of main thread, ` +
+        `longest frame gap ${r(alone.whole.longest)}`,
     );
     rmSync(path, { force: true });
   }

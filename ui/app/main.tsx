@@ -20,8 +20,13 @@ async function start() {
     Object.defineProperty(window, '__halvixStores', {
       value: { ...(await import('../store/index')), flushStoredState },
     });
-    const { musicPlayer, preloadTrackBuffer } = await import('../audio/musicPlayer');
-    Object.defineProperty(window, '__halvixDeck', { value: { musicPlayer, preloadTrackBuffer } });
+    const [{ musicPlayer, preloadTrackBuffer }, { createPeakMemo, trackPeakMemo }] = await Promise.all([
+      import('../audio/musicPlayer'),
+      import('../waveform/peakMemo'),
+    ]);
+    Object.defineProperty(window, '__halvixDeck', {
+      value: { musicPlayer, preloadTrackBuffer, peakMemo: { createPeakMemo, trackPeakMemo } },
+    });
   }
   // No strict-mode wrapper: every start-up effect runs once per page load.
   createRoot(document.getElementById('root')!).render(
