@@ -98,7 +98,8 @@ test("reads, settings and metadata answer while a folder scan runs", async () =>
       return out;
     },
     join(files, "small.bin"),
-    join(folder, "album 0", "track 0.mp3"),
+    // A minute of the same stream: its own reading is short beside the scan's, even on a busy machine.
+    join(files, "minute.mp3"),
   );
   const scan = await waitFor(
     () => app.run(() => window.__scan.answered !== undefined && window.__scan),
@@ -114,7 +115,7 @@ test("reads, settings and metadata answer while a folder scan runs", async () =>
   assert.deepEqual(answers, {
     read_audio_file: { value: "1,2,3", scanPending: true },
     get_app_settings: { value: "object", scanPending: true },
-    get_audio_metadata: { value: "track 0.mp3", scanPending: true },
+    get_audio_metadata: { value: "minute.mp3", scanPending: true },
   });
 });
 

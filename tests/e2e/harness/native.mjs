@@ -271,6 +271,15 @@ export async function launchApp(desktop, options = {}) {
   });
   const sid = session.sessionId;
   const call = (method, path, body) => webdriver(port, method, `/session/${sid}${path}`, body);
+  // A call that fails because the program has gone says how it ended and what it printed last.
+  const ended = async (error) => {
+    if (/invalid session/.test(error.message))
+      await waitFor(() => existsSync(statusFile), { timeout: 5000 }).catch(() => {});
+    if (!existsSync(statusFile)) return error;
+    const output = readFileSync(logFile, 'utf8').split('\n').slice(-40).join('\n');
+    error.message += `\nthe program ended with status ${readFileSync(statusFile, 'utf8').trim()}; its last output:\n${output}`;
+    return error;
+  };
 
   const app = {
     profile,
@@ -298,7 +307,9 @@ export async function launchApp(desktop, options = {}) {
         `Promise.resolve().then(() => (${src})(...args)).then(` +
         `(v) => done({ ok: true, v: v instanceof Uint8Array ? { __u8: Array.from(v) } : v }),` +
         `(e) => done({ ok: false, e: typeof e === 'string' ? e : String(e && e.message || e) }));`;
-      const r = await call('POST', '/execute/async', { script, args });
+      const r = await call('POST', '/execute/async', { script, args }).catch(async (e) => {
+        throw await ended(e);
+      });
       if (!r.ok) {
         const err = new Error(r.e);
         err.reason = r.e;
