@@ -50,13 +50,17 @@ const clickButton = (text) =>
 const nav = (view) => app.run((v) => document.querySelector(`[data-nav="${v}"]`).click(), view);
 
 /** Presses a transport button; answers the recording's mark at the press. */
+/**
+ * Clicks a transport button. Answers the recording's position before the call, and `lag`, the seconds the
+ * call took: the click happened somewhere inside them, so a busy machine's late delivery is not a late deck.
+ */
 async function press(label) {
   const at = recorder.mark();
   await app.run(
     (l) => document.querySelector(`[data-panel="transport"] button[aria-label="${l}"]`).click(),
     label,
   );
-  return at;
+  return { at, lag: (recorder.mark() - at) / (44100 * 4) };
 }
 
 /** Waits until the deck plays `title` and is past `seconds` into it. */
@@ -104,6 +108,13 @@ function runsSince(from) {
   while (runs[0]?.tones === '') runs.shift();
   return runs;
 }
+
+/** `seconds` (counted from before the press's call) lies inside the call or at most 0.6 s after it. */
+const soonAfter = (seconds, pressed, what) =>
+  assert.ok(
+    seconds >= -0.1 && seconds <= pressed.lag + 0.6,
+    `${what}: ${seconds} s after the call began, which took ${pressed.lag} s`,
+  );
 
 const near = (value, wanted, tolerance, what) =>
   assert.ok(Math.abs(value - wanted) <= tolerance, `${what}: ${value} s, wanted about ${wanted} s`);
@@ -170,34 +181,39 @@ test('a queued folder of tones through crossfade, fade and none, and a track lef
 
   let pressed = await press('Next');
   await playingPast('High', 3);
-  let runs = runsSince(pressed);
-  near(assertOverlap(runs, 1, 2, 'Next: Mid into High').at, 0, 0.6, 'High begins after the press');
+  let runs = runsSince(pressed.at);
+  soonAfter(assertOverlap(runs, 1, 2, 'Next: Mid into High').at, pressed, 'High begins after the press');
 
   pressed = await press('Previous');
   await playingPast('Mid', 3);
-  runs = runsSince(pressed);
-  near(assertOverlap(runs, 2, 1, 'Previous: High into Mid').at, 0, 0.6, 'Mid begins after the press');
+  runs = runsSince(pressed.at);
+  soonAfter(assertOverlap(runs, 2, 1, 'Previous: High into Mid').at, pressed, 'Mid begins after the press');
 
-  // FADE: Next lets Mid fall to silence over about 2 s, and High begins about 1.9 s after the press.
+  // FADE: Next lets Mid fall to silence over about 2 s, and High begins about 1.9 s after the press. The
+  // times count from where the fade is first heard (a tenth down, about 0.2 s in), not from the call.
   await setMode('FADE');
   pressed = await press('Next');
   await playingPast('High', 2.5);
-  const windows = toneWindows(recorder.pcm(pressed, recorder.mark()), FREQS);
+  const windows = toneWindows(recorder.pcm(pressed.at, recorder.mark()), FREQS);
+  const full = windows[0].levels[1];
   const level = (at, tone) => windows.find((w) => w.at >= at).levels[tone];
-  const fading = level(1, 1) / level(0, 1);
+  const fadeHeard = windows.find((w) => w.levels[1] < 0.9 * full).at;
+  soonAfter(fadeHeard - 0.2, pressed, 'the fade begins after the press');
+  const click = fadeHeard - 0.2;
+  const fading = level(click + 1, 1) / full;
   assert.ok(fading > 0.3 && fading < 0.7, `Mid halfway down its fade after 1 s: ${fading}`);
   // Down by 20 dB: the load at 1.9 s takes the last 5 % of the fade over with its own ramp.
-  const midGone = windows.find((w) => w.at > 0.5 && w.levels[1] < 0.1 * level(0, 1)).at;
+  const midGone = windows.find((w) => w.at > click + 0.5 && w.levels[1] < 0.1 * full).at;
   const highCame = windows.find((w) => w.levels[2] > 0.01).at;
-  near(midGone, 1.8, 0.4, 'Mid down to a tenth');
-  near(highCame, 1.9, 0.5, 'High begins');
+  near(midGone - click, 1.8, 0.4, 'Mid down to a tenth');
+  near(highCame - click, 1.9, 0.5, 'High begins');
 
   // NONE: Previous brings Mid back, and its natural end High, each without a window holding both.
   await setMode('NONE');
   pressed = await press('Previous');
   await playingPast('Mid', 1);
   await playingPast('High', 1);
-  runs = runsSince(pressed).filter((r) => r.tones !== '');
+  runs = runsSince(pressed.at).filter((r) => r.tones !== '');
   assert.deepEqual(
     runs.map((r) => r.tones),
     ['2', '1', '2'],
