@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,13 +20,18 @@ class serial_worker {
     void post(std::function<void()> job);
 
   private:
-    void loop();
+    // Owned jointly with the thread: a thread left running past the worker's end still has it.
+    struct queue {
+        explicit queue(std::string thread_name) : name(std::move(thread_name)) {}
+        std::string name;
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> jobs;
+        bool stopping = false;
+    };
+    static void loop(const std::shared_ptr<queue>& state);
 
-    std::string m_name;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_stopping = false;
+    std::shared_ptr<queue> m_state;
     std::thread m_thread;
 };
 
