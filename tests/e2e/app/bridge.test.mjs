@@ -72,9 +72,8 @@ test('every close request emits one event and leaves the window open', async () 
 });
 
 test('force_exit ends the program with status 0 and never settles', async () => {
-  // Fired a moment later, so this script's own answer reaches the driver before the program ends.
-  await app.run(() => {
-    setTimeout(() => window.__HALVIX_SHELL__.invoke('force_exit', { any: 'thing' }), 200);
+  await app.fire(() => {
+    setTimeout(() => window.__HALVIX_SHELL__.invoke('force_exit', { any: 'thing' }), 0);
   });
   assert.equal(await app.exitStatus(), 0);
 });

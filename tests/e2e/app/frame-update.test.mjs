@@ -125,7 +125,8 @@ test('Install installs the signed package and relaunches it', async () => {
     what: 'the banner again',
     timeout: 20000,
   });
-  await app.run(() => {
+  // The install relaunches the program, which may take this call's answer with it.
+  await app.fire(() => {
     const install = [...document.querySelectorAll('[data-update-notice] button')].find((b) =>
       b.textContent.includes('Install'),
     );

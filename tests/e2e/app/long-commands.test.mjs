@@ -129,31 +129,27 @@ test('"Quit Halvix" during a folder scan ends the program before the scan could 
       what: "the exit question",
     },
   );
-  const clicked = await app.run(() => {
+  // How long the scan has run by the click, at least.
+  const runningMs = await app.run(() => performance.now() - window.__scan.started);
+  const since = Date.now();
+  // Clicked only while the scan runs; the quit may take this call's answer with it.
+  const clicked = await app.fire(() => {
+    if (window.__scan.answered !== undefined) return false;
     const quit = [...document.querySelectorAll("button")].find(
       (b) => b.textContent.trim() === "Quit Halvix",
     );
-    // Clicked a moment later, so this script's answer reaches the driver before the program ends.
-    setTimeout(() => quit.click(), 50);
-    return {
-      scanPending: window.__scan.answered === undefined,
-      runningMs: performance.now() - window.__scan.started,
-    };
+    setTimeout(() => quit.click(), 0);
+    return true;
   });
-  const since = Date.now();
-  assert.equal(
-    clicked.scanPending,
-    true,
-    "the scan is still running when Quit is clicked",
-  );
+  assert.notEqual(clicked, false, "the scan is still running when Quit is clicked");
   assert.equal(await app.exitStatus(), 0);
   const exitMs = Date.now() - since;
   console.log(
-    `exit ${exitMs} ms after the click; the scan had run ${Math.round(clicked.runningMs)} ms of ~${Math.round(scanMs)}`,
+    `exit ${exitMs} ms after the click; the scan had run ${Math.round(runningMs)} ms of ~${Math.round(scanMs)}`,
   );
   // A whole scan of this folder takes scanMs; the program must not have waited for the rest of it.
   assert.ok(
-    exitMs < Math.max(1000, (scanMs - clicked.runningMs) / 2),
+    exitMs < Math.max(1000, (scanMs - runningMs) / 2),
     `exit took ${exitMs} ms`,
   );
 });

@@ -58,9 +58,7 @@ test('restart brings the program back with the same arguments, and a second sess
       .find((l) => l.startsWith('WEBKIT_INSPECTOR_SERVER='))
       .slice('WEBKIT_INSPECTOR_SERVER='.length);
     // The session ends with the program, so the call may not answer.
-    await app
-      .run(() => window[Symbol.for('shell.bridge')].invoke('plugin:process|restart', {}))
-      .catch(() => {});
+    await app.fire(() => window[Symbol.for('shell.bridge')].invoke('plugin:process|restart', {}));
     assert.equal(await app.exitStatus(), 0);
     second = await waitFor(() => programs(app.profile).find((p) => p !== first), {
       what: 'the relaunched program',
@@ -121,9 +119,7 @@ test('exit ends the program with the given code; a bad code is refused', async (
     const bad = await shellCall(app, 'plugin:process|exit', { code: 'three' });
     assert.equal(bad.ok, false);
     assert.match(bad.error, /invalid args `code` for command `exit`/);
-    await app
-      .run(() => window[Symbol.for('shell.bridge')].invoke('plugin:process|exit', { code: 3 }))
-      .catch(() => {});
+    await app.fire(() => window[Symbol.for('shell.bridge')].invoke('plugin:process|exit', { code: 3 }));
     assert.equal(await app.exitStatus(), 3);
     await sleep(100);
   } finally {

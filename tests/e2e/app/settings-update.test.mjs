@@ -23,9 +23,12 @@ const startServer = async () => (server = await startUpdateServer({ root: www, c
 /** The open dialog's text, or null. */
 const dialogText = () => app.run(() => document.querySelector('[role="dialog"]')?.innerText ?? null);
 
-/** Clicks the button whose text is `label` (in the dialog when `inDialog`), from a timer of the page's own. */
-const click = (label, inDialog = false) =>
-  app.run(
+/**
+ * Clicks the button whose text is `label` (in the dialog when `inDialog`), from a timer of the page's own;
+ * false when there is none. `fire` for a click that ends the program.
+ */
+const click = (label, inDialog = false, how = 'run') =>
+  app[how](
     (text, dialog) => {
       const scope = dialog ? document.querySelector('[role="dialog"]') : document;
       const button = [...(scope?.querySelectorAll('button') ?? [])].find(
@@ -157,7 +160,8 @@ test('a signed 9.9.9 is announced, offered with its notes, installed and relaunc
   assert.deepEqual(fs.readFileSync(program), pkg, 'the installed program is the served package');
   assert.equal(fs.existsSync(marker), false, 'nothing relaunched before the click');
 
-  assert.equal(await click('Restart App Now', true), true);
+  // Its answer may be lost to the relaunch; only a missing button is a failure here.
+  assert.notEqual(await click('Restart App Now', true, 'fire'), false);
   const text = await waitFor(() => fs.existsSync(marker) && fs.readFileSync(marker, 'utf8'), {
     what: 'the relaunch',
     timeout: 20000,

@@ -49,7 +49,6 @@ const clickButton = (text) =>
   );
 const nav = (view) => app.run((v) => document.querySelector(`[data-nav="${v}"]`).click(), view);
 
-/** Presses a transport button; answers the recording's mark at the press. */
 /**
  * Clicks a transport button. Answers the recording's position before the call, and `lag`, the seconds the
  * call took: the click happened somewhere inside them, so a busy machine's late delivery is not a late deck.

@@ -221,12 +221,10 @@ test('a signed 9.9.9 is offered, downloaded with progress, installed and relaunc
 
   // The process plugin starts the installed program again; the test package says so in its marker.
   // The call never answers when the restart works: the program ends under it.
-  await app
-    .run(() => {
-      window[Symbol.for('shell.bridge')].invoke('plugin:process|restart');
-      return true;
-    })
-    .catch(() => {});
+  await app.fire(() => {
+    window[Symbol.for('shell.bridge')].invoke('plugin:process|restart');
+    return true;
+  });
   const text = await waitFor(() => fs.existsSync(marker) && fs.readFileSync(marker, 'utf8'), {
     what: 'the relaunch',
     timeout: 10000,

@@ -271,13 +271,16 @@ export async function launchApp(desktop, options = {}) {
   });
   const sid = session.sessionId;
   const call = (method, path, body) => webdriver(port, method, `/session/${sid}${path}`, body);
-  // A call that fails because the program has gone says how it ended and what it printed last.
+  // A call the driver fails says whether the program has gone, how it ended and what it printed last
+  // (a web process that crashed and was reloaded says so there too).
   const ended = async (error) => {
     if (/invalid session/.test(error.message))
       await waitFor(() => existsSync(statusFile), { timeout: 5000 }).catch(() => {});
-    if (!existsSync(statusFile)) return error;
-    const output = readFileSync(logFile, 'utf8').split('\n').slice(-40).join('\n');
-    error.message += `\nthe program ended with status ${readFileSync(statusFile, 'utf8').trim()}; its last output:\n${output}`;
+    const output = existsSync(logFile) ? readFileSync(logFile, 'utf8').split('\n').slice(-40).join('\n') : '';
+    const state = existsSync(statusFile)
+      ? `the program ended with status ${readFileSync(statusFile, 'utf8').trim()}`
+      : 'the program is still running';
+    error.message += `\n${state}; its last output:\n${output}`;
     return error;
   };
 
@@ -316,6 +319,21 @@ export async function launchApp(desktop, options = {}) {
         throw err;
       }
       return r.v && r.v.__u8 ? Uint8Array.from(r.v.__u8) : r.v;
+    },
+    /**
+     * Runs `fn` in the page for an act that ends the program (a quit, a relaunch). The program may go
+     * before this call's answer has reached the driver; an answer lost that way is no failure. Answers
+     * fn's value, or undefined when the program ended first.
+     */
+    async fire(fn, ...args) {
+      try {
+        return await app.run(fn, ...args);
+      } catch (e) {
+        // What the page itself threw is the test's to see.
+        if (e.reason !== undefined) throw e;
+        if (!(await waitFor(() => existsSync(statusFile), { timeout: 10000 }).catch(() => false))) throw e;
+        return undefined;
+      }
     },
     /** Waits until the page's root has rendered. */
     async ready(timeout = 15000) {
