@@ -103,16 +103,17 @@ test('getters answer the window state', async () => {
 });
 
 // The click comes first: under this window manager the first press a fresh window gets reaches the page
-// only with its release, too late to start a move; later presses arrive at once.
+// only with its release, too late to start a move; later presses arrive at once. The drag starts 100 px
+// from the click, so however soon its press follows it is never the second press of a double-click
+// (which the region leaves to the double-click).
 test('a click on the marked region reaches the page; a drag from it moves the window by the drag distance', async () => {
   await addDragBar();
   const before = await windowPosition(desktop, app);
-  const start = await screenPoint(desktop, app, '#test-bar', { x: -200, y: 0 });
-  await clickAt(desktop, start);
+  await clickAt(desktop, await screenPoint(desktop, app, '#test-bar', { x: -200, y: 0 }));
   await waitFor(() => app.run(() => window.__bar.clicks === 1), { what: 'the click' });
   assert.deepEqual(await windowPosition(desktop, app), before);
 
-  await drag(desktop, start, 150, 90);
+  await drag(desktop, await screenPoint(desktop, app, '#test-bar', { x: -100, y: 0 }), 150, 90);
   const after = await waitFor(
     async () => {
       const p = await windowPosition(desktop, app);
