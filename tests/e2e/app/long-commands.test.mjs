@@ -53,50 +53,63 @@ after(async () => {
   rmSync(files, { recursive: true, force: true });
 });
 
-/** Starts a scan of the folder in the page; window.__scan tells whether and when it answered. */
-const startScan = () =>
-  app.run((path) => {
-    window.__scan = { started: performance.now() };
-    window.__HALVIX_SHELL__.invoke("scan_audio_folder", { path }).then(
-      (list) =>
-        Object.assign(window.__scan, {
-          answered: performance.now(),
-          count: list.length,
-        }),
-      (e) =>
-        Object.assign(window.__scan, {
-          answered: performance.now(),
-          error: String(e),
-        }),
-    );
-  }, folder);
+/**
+ * Puts window.__startScan in the page: it starts a scan of a folder, and window.__scan tells whether and
+ * when that answered.
+ */
+const installScan = () =>
+  app.run(() => {
+    window.__startScan = (path) => {
+      window.__scan = { started: performance.now() };
+      window.__HALVIX_SHELL__.invoke("scan_audio_folder", { path }).then(
+        (list) =>
+          Object.assign(window.__scan, {
+            answered: performance.now(),
+            count: list.length,
+          }),
+        (e) =>
+          Object.assign(window.__scan, {
+            answered: performance.now(),
+            error: String(e),
+          }),
+      );
+    };
+  });
+
+/** Starts a scan of the folder in the page. */
+const startScan = async () => {
+  await installScan();
+  await app.run((path) => window.__startScan(path), folder);
+};
 
 test("reads, settings and metadata answer while a folder scan runs", async () => {
-  await startScan();
+  await installScan();
+  // The calls go out in the same script as the scan, so no round trip of the driver's lies between.
   const answers = await app.run(
-    async (small, track) => {
+    async (path, small, track) => {
+      window.__startScan(path);
       const shell = window.__HALVIX_SHELL__;
+      // Each answer notes, as it comes, whether the scan is still to answer.
+      const noted = (call, value) =>
+        call.then((v) => ({
+          value: value(v),
+          scanPending: window.__scan.answered === undefined,
+        }));
       const calls = {
-        read_audio_file: shell
-          .invoke("read_audio_file", { path: small })
-          .then((v) => Array.from(v).join(",")),
-        get_app_settings: shell
-          .invoke("get_app_settings")
-          .then((s) => typeof s),
-        get_audio_metadata: shell
-          .invoke("get_audio_metadata", { path: track })
-          .then((r) => r.name),
+        read_audio_file: noted(shell.invoke("read_audio_file", { path: small }), (v) =>
+          Array.from(v).join(","),
+        ),
+        get_app_settings: noted(shell.invoke("get_app_settings"), (v) => typeof v),
+        get_audio_metadata: noted(
+          shell.invoke("get_audio_metadata", { path: track }),
+          (v) => v.name,
+        ),
       };
       const out = {};
-      for (const [name, call] of Object.entries(calls)) {
-        const value = await call;
-        out[name] = {
-          value,
-          scanPending: window.__scan.answered === undefined,
-        };
-      }
+      for (const [name, call] of Object.entries(calls)) out[name] = await call;
       return out;
     },
+    folder,
     join(files, "small.bin"),
     // A minute of the same stream: its own reading is short beside the scan's, even on a busy machine.
     join(files, "minute.mp3"),
