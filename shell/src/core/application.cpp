@@ -14,6 +14,7 @@
 #include "builtins.hpp"
 #include "file_drop.hpp"
 #include "page_scripts.hpp"
+#include "rendering.hpp"
 
 namespace shell {
 
@@ -37,6 +38,8 @@ builder& builder::on_window_event(window_event_handler handler) {
 }
 
 result<void> builder::run(app_context context, run_options options) && {
+    // Before GTK and WebKit start their threads: the web process inherits what is chosen here.
+    detail::choose_rendering();
     detail::application app(std::move(context), std::move(options), std::move(*m_parts));
     return app.run();
 }
