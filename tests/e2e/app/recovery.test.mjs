@@ -3,6 +3,7 @@
 // WebKit ends a WebDriver session whose page dies, so the test attaches a new session to the same program.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { startAttached } from '../harness/attached.mjs';
 import { startDesktop, waitFor } from '../harness/native.mjs';
 import { webProcessPids } from '../harness/procs.mjs';
@@ -67,4 +68,21 @@ test('a killed web process is followed by the reloaded page with the notice, pad
     { what: 'the page after an ordinary reload' },
   );
   assert.equal(await app.run(() => document.querySelector('[data-restart-notice]')), null);
+});
+
+test('without a GPU render node the web process paints on the CPU and runs no compositor', async (t) => {
+  if (existsSync('/dev/dri') && readdirSync('/dev/dri').some((n) => n.startsWith('renderD')))
+    return t.skip('this machine has a GPU render node');
+  const [web] = webProcessPids(app.pid);
+  const env = readFileSync(`/proc/${web}/environ`, 'utf8').split('\0');
+  for (const name of ['WEBKIT_DISABLE_COMPOSITING_MODE', 'WEBKIT_SKIA_ENABLE_CPU_RENDERING'])
+    assert.ok(env.includes(`${name}=1`), `${name}=1 in the web process's environment`);
+  // The page has drawn by now; a composited one would have its compositor and GPU painting threads.
+  const threads = readdirSync(`/proc/${web}/task`).map((id) =>
+    readFileSync(`/proc/${web}/task/${id}/comm`, 'utf8').trim(),
+  );
+  assert.deepEqual(
+    threads.filter((name) => /Compositor|SkiaGPU/.test(name)),
+    [],
+  );
 });
