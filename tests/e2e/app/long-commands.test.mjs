@@ -26,7 +26,7 @@ let scanMs;
 
 // Many names for one long variable-bitrate MP3 without a Xing header: every one is counted frame by frame,
 // so the scan takes seconds while the disk holds one file.
-const LINKS = 2000;
+const LINKS = 4000;
 
 before(async () => {
   files = mkdtempSync(join(tmpdir(), "halvix-long-"));
@@ -75,12 +75,6 @@ const installScan = () =>
       );
     };
   });
-
-/** Starts a scan of the folder in the page. */
-const startScan = async () => {
-  await installScan();
-  await app.run((path) => window.__startScan(path), folder);
-};
 
 test("reads, settings and metadata answer while a folder scan runs", async () => {
   await installScan();
@@ -134,7 +128,7 @@ test("reads, settings and metadata answer while a folder scan runs", async () =>
 
 test('"Quit Halvix" during a folder scan ends the program before the scan could answer', async () => {
   assert.ok(scanMs, "the scan was timed by the test before");
-  await startScan();
+  await installScan();
   await app.key("ctrl+w");
   await waitFor(
     () => app.run(() => document.body.innerText.includes("Exit Halvix?")),
@@ -142,27 +136,22 @@ test('"Quit Halvix" during a folder scan ends the program before the scan could 
       what: "the exit question",
     },
   );
-  // How long the scan has run by the click, at least.
-  const runningMs = await app.run(() => performance.now() - window.__scan.started);
   const since = Date.now();
-  // Clicked only while the scan runs; the quit may take this call's answer with it.
-  const clicked = await app.fire(() => {
-    if (window.__scan.answered !== undefined) return false;
+  // The scan starts in the same script that clicks Quit, so it is surely still running at the click
+  // however slow the machine; the quit may take this call's answer with it.
+  const clicked = await app.fire((path) => {
     const quit = [...document.querySelectorAll("button")].find(
       (b) => b.textContent.trim() === "Quit Halvix",
     );
+    if (!quit) return false;
+    window.__startScan(path);
     setTimeout(() => quit.click(), 0);
     return true;
-  });
-  assert.notEqual(clicked, false, "the scan is still running when Quit is clicked");
+  }, folder);
+  assert.notEqual(clicked, false, "the Quit button");
   assert.equal(await app.exitStatus(), 0);
   const exitMs = Date.now() - since;
-  console.log(
-    `exit ${exitMs} ms after the click; the scan had run ${Math.round(runningMs)} ms of ~${Math.round(scanMs)}`,
-  );
-  // A whole scan of this folder takes scanMs; the program must not have waited for the rest of it.
-  assert.ok(
-    exitMs < Math.max(1000, (scanMs - runningMs) / 2),
-    `exit took ${exitMs} ms`,
-  );
+  console.log(`exit ${exitMs} ms after the click; a whole scan takes ~${Math.round(scanMs)} ms`);
+  // The program must not have waited for the scan it had just begun.
+  assert.ok(exitMs < Math.max(1000, scanMs / 2), `exit took ${exitMs} ms`);
 });
