@@ -20,7 +20,8 @@ std::vector<std::pair<std::string, std::string>> software_rendering_env(bool has
 // Whether `dri` (normally /dev/dri) holds a render node.
 bool has_render_node(const std::filesystem::path& dri);
 
-// Sets what software_rendering_env asks for this machine; called before any thread or web process starts.
+// Sets what software_rendering_env asks for this machine; called before GTK starts, so every web process
+// inherits it.
 void choose_rendering();
 
 }  // namespace shell::detail
