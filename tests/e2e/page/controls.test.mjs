@@ -139,9 +139,11 @@ test('tooltips appear after their delay on the given side', async () => {
   for (const side of ['top', 'bottom', 'left', 'right']) {
     const w = await box(`#tip-${side}`);
     // The page notes when the pointer comes in and when the bubble appears, however late the test looks.
+    // The entry is noted on pointerover, the first event of the move: React starts a mouse-enter handler
+    // from the mouseout of the element left, before the new element's own mouseover.
     await page.evaluate((id) => {
       const times = (window.tipTimes = {});
-      document.getElementById(id).addEventListener('mouseover', () => (times.entered ??= performance.now()));
+      document.getElementById(id).addEventListener('pointerover', () => (times.entered ??= performance.now()));
       new MutationObserver((_, observer) => {
         if (!document.querySelector('[role="tooltip"]')) return;
         times.shown = performance.now();
