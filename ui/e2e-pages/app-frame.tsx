@@ -5,12 +5,22 @@ import { AppRoot } from '../app/App';
 import { AudioEngine } from '../audio/engine';
 import { musicPlayer } from '../audio/musicPlayer';
 import { useDialog } from '../app/Dialog';
-import { useLayout, usePads, useSettings, useShortcuts, useView } from '../store';
+import { useLayout, useLibrary, usePads, useSettings, useShortcuts, useView } from '../store';
 import { resetStorageOnce } from '../store/reset';
 import '../styles/index.css';
 
 resetStorageOnce();
 Object.assign(window, {
-  frameLab: { useDialog, useLayout, useSettings, useView, usePads, useShortcuts, AudioEngine, musicPlayer },
+  frameLab: {
+    useDialog,
+    useLayout,
+    useSettings,
+    useView,
+    usePads,
+    useShortcuts,
+    useLibrary,
+    AudioEngine,
+    musicPlayer,
+  },
 });
 createRoot(document.getElementById('root')!).render(<AppRoot />);

@@ -29,21 +29,30 @@ async function setMode(wanted) {
   while ((await mode.innerText()) !== wanted) await mode.click();
 }
 
-/** Presses a transport button and answers how long, on the page's clock, the deck took to play another track. */
-async function pressTiming(button, from) {
-  await page.evaluate((label) => {
-    window.pressedAt = performance.now();
-    document.querySelector(`[data-panel="transport"] button[aria-label="${label}"]`).click();
-  }, button);
+/**
+ * Presses a transport button, `from` on the deck and `to` next. Answers whether the load of `to` was asked
+ * within the press itself (the queue's load selects its track in the library), how long on the page's clock
+ * the deck took to play it, and whether the outgoing track still sounded under it at that moment.
+ */
+async function press(button, from, to) {
+  const askedAtOnce = await page.evaluate(
+    ({ label, to }) => {
+      window.pressedAt = performance.now();
+      document.querySelector(`[data-panel="transport"] button[aria-label="${label}"]`).click();
+      return window.frameLab.useLibrary.getState().selectedId === to;
+    },
+    { label: button, to },
+  );
   const handle = await page.waitForFunction(
     (id) => {
       const p = window.frameLab.musicPlayer;
-      return p.track && p.track.id !== id && p.state === 'playing' && performance.now() - window.pressedAt;
+      if (!p.track || p.track.id === id || p.state !== 'playing') return false;
+      return { ms: performance.now() - window.pressedAt, crossing: p.oldSource !== undefined };
     },
     from,
     { timeout: 20000 },
   );
-  return handle.jsonValue();
+  return { askedAtOnce, ...(await handle.jsonValue()) };
 }
 
 test('two imported tracks played from the queue, Next in each mode, the tempo guess and a visit to Settings', async () => {
@@ -64,10 +73,12 @@ test('two imported tracks played from the queue, Next in each mode, the tempo gu
     await row.click({ button: 'right' });
     await page.getByRole('menu').getByRole('button', { name: 'Add to Queue' }).click();
   }
-  const ids = await page.evaluate(
-    () => JSON.parse(localStorage.getItem('halvix-playlists-v2') ?? 'null')?.state.queue ?? [],
-  );
-  assert.equal(ids.length, 2);
+  // The stored queue is written a moment after the menu's press.
+  const stored = await page.waitForFunction(() => {
+    const queue = JSON.parse(localStorage.getItem('halvix-playlists-v2') ?? 'null')?.state.queue ?? [];
+    return queue.length === 2 && queue;
+  });
+  const ids = await stored.jsonValue();
   const [kick, tone] = ids;
 
   await page.locator('[data-row-id] [data-row-title]').first().click();
@@ -78,18 +89,21 @@ test('two imported tracks played from the queue, Next in each mode, the tempo gu
     timeout: 30000,
   });
 
-  // "none" and "crossfade" load at once; "fade" after the deck's own fade.
+  // "none" and "crossfade" ask for the next track at once; "fade" after the deck's own fade. How long the
+  // decode takes is the machine's, so only the fade's wait is timed.
   await setMode('NONE');
-  assert.ok((await pressTiming('Next', kick)) < 1700);
+  assert.equal((await press('Next', kick, tone)).askedAtOnce, true);
   assert.equal(await panelText('title'), 'tone');
-  await pressTiming('Previous', tone);
+  await press('Previous', tone, kick);
   await setMode('FADE');
-  const faded = await pressTiming('Next', kick);
-  assert.ok(faded >= 1850, `the faded load came after ${faded} ms`);
-  await pressTiming('Previous', tone);
+  const faded = await press('Next', kick, tone);
+  assert.equal(faded.askedAtOnce, false);
+  assert.ok(faded.ms >= 1850, `the faded load came after ${faded.ms} ms`);
+  await press('Previous', tone, kick);
   await setMode('CROSSFADE');
-  assert.ok((await pressTiming('Next', kick)) < 1700);
-  assert.ok(await deck('p.oldSource !== undefined'), 'the outgoing track fades under the new one');
+  const crossed = await press('Next', kick, tone);
+  assert.equal(crossed.askedAtOnce, true);
+  assert.ok(crossed.crossing, 'the outgoing track fades under the new one');
   await page.locator('[data-panel="transport"] [data-part="title"]', { hasText: 'tone' }).waitFor();
 
   // Settings unmounts the panel; the deck plays on and the panel comes back showing it.
