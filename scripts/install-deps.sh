@@ -11,8 +11,9 @@ packages=(
   libsodium-dev libsqlite3-dev libasound2-dev libcurl4-openssl-dev libssl-dev libgtest-dev googletest libgmock-dev
   # audio decoding inside the webview
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  # scene icons are emoji: without a colour emoji font they are drawn as empty boxes
-  fonts-noto-color-emoji
+  # scene icons are emoji and track names may be Japanese, Chinese or Korean: without a colour emoji
+  # font and a CJK font they are drawn as empty boxes
+  fonts-noto-color-emoji fonts-noto-cjk
   # headless desktop, sound and drivers for the end-to-end tests
   xvfb xauth dbus-x11 pulseaudio pulseaudio-utils sox libsox-fmt-mp3 webkit2gtk-driver
   openbox xdotool wmctrl x11-utils

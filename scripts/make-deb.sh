@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds BUILD/halvix_<version>_<arch>.deb: the layout of `make install PREFIX=/usr`, the executable
 # stripped, the libraries it links as dependencies (dpkg-shlibdeps) plus the GStreamer plugins WebKit
-# decodes audio with and the colour emoji font the scene icons are drawn in. Prints the package's path.
+# decodes audio with, the colour emoji font the scene icons are drawn in and the CJK font for names in
+# Japanese, Chinese or Korean. Prints the package's path.
 #   make-deb.sh BUILD
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,7 +54,7 @@ Version: $version
 Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $(du -sk "$root/usr" | cut -f1)
-Depends: $shlibs, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, fonts-noto-color-emoji
+Depends: $shlibs, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, fonts-noto-color-emoji, fonts-noto-cjk
 Section: sound
 Priority: optional
 Description: sound desk for live events

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
+# run-tests.sh [BUILD=build] [--sanitize]
 # Runs every test layer and ends with one line: "N passed, N failed".
-#   native unit tests (ctest), interface unit tests (Vitest), page tests (Playwright on Chromium),
+#   native unit tests (ctest) in BUILD, and, with --sanitize, again in build-sanitize/ built with the
+#   `sanitize` preset (ASan and UBSan; built beside the other layers), interface unit tests (Vitest),
+#   page tests (Playwright on Chromium),
 #   end-to-end tests of the real program (WebKitWebDriver under Xvfb), the install and package tests,
-#   ESLint and Prettier in check mode over the interface sources and the shell's page code, and
-#   clang-format in check mode over the C++ sources (each a failure when it finds anything).
+#   a smoke run of every benchmark, ESLint and Prettier in check mode over the interface sources and the
+#   shell's page code, the interface's module check (scripts/ui-modules.mjs) and clang-format in check mode
+#   over the C++ sources (each a failure when it finds anything).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+sanitize=${2:-}
 report=$(mktemp -d)
 trap 'rm -rf "$report"' EXIT
 
@@ -21,22 +26,40 @@ lint_eslint=$!
 lint_prettier=$!
 (cd ui && npm run --silent lint:shell >"$report/shell-page.txt" 2>&1; echo $? >"$report/shell-page.rc") &
 lint_shell_page=$!
+# The interface's modules: no import circle, no two paths differing only by case, and the live deck and
+# mixer imported as values only by the wiring and the audio folder.
+(node scripts/ui-modules.mjs >"$report/ui-modules.txt" 2>&1; echo $? >"$report/ui-modules.rc") &
+lint_ui_modules=$!
 # The C++ sources as .clang-format writes them; `clang-format -i <file>` fixes a finding.
 (find shell src config tools tests bench \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror >"$report/clang-format.txt" 2>&1
   echo $? >"$report/clang-format.rc") &
 lint_cpp=$!
-
-echo "== native unit tests (ctest)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$report/ctest.txt"
-line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$report/ctest.txt" | tail -1)
-if [ -n "$line" ]; then
-  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
-  bad=$(sed -E 's/.*, ([0-9]+) tests failed.*/\1/' <<<"$line")
-  add $((total - bad)) "$bad"
-else
-  grep -q 'No tests were found' "$report/ctest.txt" || add 0 1
+# The sanitiser build goes on beside the test layers, at a low priority; its ctest runs last.
+# Its folder is the preset's, where its test preset (the sanitisers' options) runs the tests.
+if [ "$sanitize" = --sanitize ]; then
+  (nice -n 15 cmake --preset sanitize >"$report/sanitize-build.txt" 2>&1 &&
+    nice -n 15 cmake --build --preset sanitize >>"$report/sanitize-build.txt" 2>&1
+  echo $? >"$report/sanitize-build.rc") &
+  sanitize_pid=$!
 fi
+
+ctest_layer() {
+  local name=$1 title=$2
+  shift 2
+  echo "== $title"
+  ctest "$@" --output-on-failure -j"$(nproc)" 2>&1 | tee "$report/$name.txt"
+  local line total bad
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$report/$name.txt" | tail -1)
+  if [ -n "$line" ]; then
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+    bad=$(sed -E 's/.*, ([0-9]+) tests failed.*/\1/' <<<"$line")
+    add $((total - bad)) "$bad"
+  else
+    grep -q 'No tests were found' "$report/$name.txt" || add 0 1
+  fi
+}
+ctest_layer ctest "native unit tests (ctest)" --test-dir "$build"
 
 echo "== interface unit tests (vitest)"
 (cd ui && npx vitest run --reporter=default --reporter=json --outputFile="$report/vitest.json") 2>&1 | tail -n 40
@@ -71,6 +94,30 @@ node_layer page-tests tests/e2e/page
 node_layer app-tests tests/e2e/app
 node_layer package-tests tests/package
 
+# Every benchmark once on a tiny input (scripts/bench-smoke.sh): each one pass or one failure.
+echo "== benchmarks (smoke runs)"
+nice -n 10 bash scripts/bench-smoke.sh "$build" 2>&1 | tee "$report/bench.txt"
+line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$report/bench.txt" | tail -1)
+if [ -n "$line" ]; then
+  read -r p _ f _ <<<"$line"
+  add "$p" "$f"
+else
+  add 0 1
+fi
+
+if [ "$sanitize" = --sanitize ]; then
+  wait "$sanitize_pid"
+  if [ "$(cat "$report/sanitize-build.rc" 2>/dev/null)" = 0 ]; then
+    # The test preset sets the sanitisers' options: a finding fails its test.
+    ctest_layer ctest-sanitize "native unit tests under ASan and UBSan (ctest)" --preset sanitize
+  else
+    echo "== native unit tests under ASan and UBSan (ctest)"
+    echo "the sanitize build failed:"
+    tail -n 60 "$report/sanitize-build.txt"
+    add 0 1
+  fi
+fi
+
 # A finding of either check is one failure; its report is shown in full.
 check_result() {
   local name=$1 pid=$2
@@ -87,6 +134,7 @@ check_result() {
 check_result eslint "$lint_eslint"
 check_result prettier "$lint_prettier"
 check_result shell-page "$lint_shell_page"
+check_result ui-modules "$lint_ui_modules"
 check_result clang-format "$lint_cpp"
 
 echo

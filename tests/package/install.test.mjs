@@ -139,6 +139,7 @@ test('make deb: the install layout under /usr, lintian without errors, unpacking
     'gstreamer1.0-plugins-good',
     'gstreamer1.0-libav',
     'fonts-noto-color-emoji',
+    'fonts-noto-cjk',
   ])
     assert.ok(depends.includes(dep), `Depends: ${depends} names ${dep}`);
 
