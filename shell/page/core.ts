@@ -4,6 +4,7 @@ export interface ShellBridge {
   invoke(name: string, args?: unknown): Promise<unknown>;
   listen(event: string, handler: (e: ShellEvent<unknown>) => void): number;
   unlisten(id: number): void;
+  onBeforeEnd?(handler: () => unknown): () => void;
 }
 
 export interface ShellEvent<T> {

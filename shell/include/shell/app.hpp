@@ -40,7 +40,7 @@ class builder {
     std::unique_ptr<parts> m_parts;
 };
 
-// Per-user folders of an identifier, from the XDG base directories.
+// Per-user folders of an identifier, below the platform's data, configuration and cache folders.
 app_handle resolve_app_handle(const std::string& identifier);
 
 }  // namespace shell

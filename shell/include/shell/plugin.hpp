@@ -26,6 +26,9 @@ class plugin_host : public event_emitter {
     virtual void* native_window(std::string_view label) = 0;
     virtual const std::filesystem::path& executable_path() const = 0;
     virtual const std::vector<std::string>& arguments() const = 0;
+    // Before this copy starts its successor and ends (a restart): gives up its place as the running copy,
+    // and answers the environment the successor needs to wait for this one to end (NAME=value entries).
+    virtual std::vector<std::string> hand_over_instance() = 0;
 };
 
 // A module of commands the page reaches as "plugin:<name>|<command>".

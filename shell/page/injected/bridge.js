@@ -77,7 +77,28 @@ const emitLocal = (event, payload) => {
     }
   }
 };
-const bridge = Object.freeze({ invoke, listen, unlisten, __emit: emitLocal });
-const fixed = { value: bridge, enumerable: false, configurable: false, writable: false };
+// What the page must still hand over before the program ends; the shell awaits every one, a bounded time.
+const beforeEnd = new Set();
+const onBeforeEnd = (handler) => {
+  beforeEnd.add(handler);
+  return () => beforeEnd.delete(handler);
+};
+const runBeforeEnd = async () => {
+  await Promise.allSettled([...beforeEnd].map(async (handler) => handler()));
+};
+const bridge = Object.freeze({
+  invoke,
+  listen,
+  unlisten,
+  onBeforeEnd,
+  __emit: emitLocal,
+  __beforeEnd: runBeforeEnd,
+});
+const fixed = {
+  value: bridge,
+  enumerable: false,
+  configurable: false,
+  writable: false,
+};
 Object.defineProperty(window, GLOBAL, fixed);
 Object.defineProperty(window, Symbol.for('shell.bridge'), fixed);

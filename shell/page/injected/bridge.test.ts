@@ -7,6 +7,8 @@ interface Bridge {
   listen(event: string, handler: (e: unknown) => void): number;
   unlisten(id: number): void;
   __emit(event: string, payload: unknown): void;
+  onBeforeEnd(handler: () => unknown): () => void;
+  __beforeEnd(): Promise<void>;
 }
 
 interface Sent {
@@ -14,7 +16,11 @@ interface Sent {
   body: Uint8Array;
 }
 
-const config = { global: '__APP__', base: 'app://localhost/__ipc/', token: 't0k' };
+const config = {
+  global: '__APP__',
+  base: 'app://localhost/__ipc/',
+  token: 't0k',
+};
 
 // A page with the bridge installed; `answer` stands in for the shell's replies.
 function page(answer: (sent: Sent) => Response | Promise<Response> = () => reply('json', 'null')) {
@@ -30,7 +36,10 @@ function page(answer: (sent: Sent) => Response | Promise<Response> = () => reply
 }
 
 function reply(kind: string | null, body: BodyInit, status = 200): Response {
-  return new Response(body, { status, headers: kind ? { 'X-Shell-Reply': kind } : {} });
+  return new Response(body, {
+    status,
+    headers: kind ? { 'X-Shell-Reply': kind } : {},
+  });
 }
 
 // The JSON head of a call and the attachments its byte references point at.
@@ -48,14 +57,23 @@ describe('the bridge', () => {
     expect(() => {
       win.__APP__ = {};
     }).toThrow();
-    runScript(source, { window: win, fetch, config: { ...config, global: '__OTHER__' } });
+    runScript(source, {
+      window: win,
+      fetch,
+      config: { ...config, global: '__OTHER__' },
+    });
     expect(win.__OTHER__).toBeUndefined();
   });
 
   it('sends the command name in the address and the arguments as JSON with typed arrays as raw bytes', async () => {
     const { bridge, sent } = page();
     const pcm = new Int16Array([1, -1]);
-    await bridge.invoke('plugin:fs|write file', { path: '/a b', data: new Uint8Array([7, 8, 9]), pcm, n: 3 });
+    await bridge.invoke('plugin:fs|write file', {
+      path: '/a b',
+      data: new Uint8Array([7, 8, 9]),
+      pcm,
+      n: 3,
+    });
     expect(sent[0].url).toMatch(/^app:\/\/localhost\/__ipc\/t0k\/plugin%3Afs%7Cwrite%20file\?k=json&n=\d+$/);
     const { args, rest } = decode(sent[0]);
     expect(args).toEqual({
@@ -118,5 +136,32 @@ describe('the bridge', () => {
     logged.mockRestore();
     expect(failing).not.toBe(id);
     expect(seen).toEqual([{ event: 'tick', id, payload: 1 }]);
+  });
+
+  it('before the end awaits every handler still registered, also past one that fails', async () => {
+    const { bridge } = page();
+    const order: string[] = [];
+    let finish!: () => void;
+    bridge.onBeforeEnd(
+      () =>
+        new Promise<void>((resolve) => {
+          finish = () => {
+            order.push('slow');
+            resolve();
+          };
+        }),
+    );
+    bridge.onBeforeEnd(() => {
+      throw new Error('broken');
+    });
+    const removed = bridge.onBeforeEnd(() => order.push('removed'));
+    removed();
+    let ended = false;
+    const end = bridge.__beforeEnd().then(() => (ended = true));
+    await Promise.resolve();
+    expect(ended).toBe(false);
+    finish();
+    await end;
+    expect(order).toEqual(['slow']);
   });
 });

@@ -1,20 +1,16 @@
 // asset://localhost/: local files for media elements and fetch(), streamed from disk.
 #include "asset_protocol.hpp"
 
-#include <libsoup/soup.h>
-
-#include <cstring>
+#include <unistd.h>
 
 #include "asset_request.hpp"
-#include "bounded_stream.hpp"
-#include "core/gobject.hpp"
-#include "shell/assets.hpp"
+#include "shell/fs.hpp"
 
 namespace shell::detail {
 
 namespace {
 
-constexpr const char* k_scheme = "asset";
+using header_list = std::vector<std::pair<std::string, std::string>>;
 
 struct asset_server {
     scope_patterns compiled;
@@ -28,116 +24,85 @@ struct asset_server {
     }
 };
 
-SoupMessageHeaders* cors_headers(const asset_server& server) {
-    auto* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(h, "Access-Control-Allow-Origin", server.origin.c_str());
-    soup_message_headers_append(h, "Access-Control-Expose-Headers",
-                                "Content-Range, Content-Length, Accept-Ranges");
-    soup_message_headers_append(h, "Vary", "Origin");
-    return h;
+header_list cors_headers(const asset_server& server) {
+    return {{"Access-Control-Allow-Origin", server.origin},
+            {"Access-Control-Expose-Headers", "Content-Range, Content-Length, Accept-Ranges"},
+            {"Vary", "Origin"}};
 }
 
-void finish(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length, unsigned status,
-            SoupMessageHeaders* headers, const char* content_type) {
-    auto body = stream ? g_ptr<GInputStream>::ref(stream) : g_ptr<GInputStream>(g_memory_input_stream_new());
-    auto* response = webkit_uri_scheme_response_new(body.get(), length);
-    webkit_uri_scheme_response_set_status(response, status, nullptr);
-    webkit_uri_scheme_response_set_content_type(response, content_type);
-    soup_message_headers_replace(headers, "Content-Type", content_type);
-    soup_message_headers_replace(headers, "Content-Length", std::to_string(length).c_str());
-    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
+void finish(platform::scheme_request& request, std::optional<platform::file_part> part, unsigned status,
+            header_list headers, const std::string& content_type) {
+    const std::uint64_t length = part ? part->length : 0;
+    headers.emplace_back("Content-Type", content_type);
+    headers.emplace_back("Content-Length", std::to_string(length));
+    platform::scheme_reply reply{status, content_type, std::move(headers), std::string()};
+    if (part) reply.body = std::move(*part);
+    request.finish(std::move(reply));
 }
 
-void empty(WebKitURISchemeRequest* request, const asset_server& server, unsigned status) {
-    finish(request, nullptr, 0, status, cors_headers(server), "text/plain");
+void empty(platform::scheme_request& request, const asset_server& server, unsigned status) {
+    finish(request, std::nullopt, status, cors_headers(server), "text/plain");
 }
 
-void serve(WebKitURISchemeRequest* request, const asset_server& server) {
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    if (method && std::strcmp(method, "OPTIONS") == 0) {
-        auto* h = cors_headers(server);
-        soup_message_headers_append(h, "Access-Control-Allow-Methods", "GET, HEAD, OPTIONS");
-        soup_message_headers_append(h, "Access-Control-Allow-Headers", "Range");
-        finish(request, nullptr, 0, 204, h, "text/plain");
+void serve(platform::scheme_request& request, const asset_server& server) {
+    if (request.method() == "OPTIONS") {
+        auto h = cors_headers(server);
+        h.emplace_back("Access-Control-Allow-Methods", "GET, HEAD, OPTIONS");
+        h.emplace_back("Access-Control-Allow-Headers", "Range");
+        finish(request, std::nullopt, 204, std::move(h), "text/plain");
         return;
     }
-    const char* uri = webkit_uri_scheme_request_get_uri(request);
-    auto path = asset_url_path(uri ? uri : "");
+    auto path = asset_url_path(request.uri());
     auto resolved = path.empty() ? result<std::filesystem::path>(fail("no path")) : resolve_for_check(path);
     if (!resolved || !server.serves(*resolved)) {
         empty(request, server, 403);
         return;
     }
 
-    g_ptr<GFile> file(g_file_new_for_path(resolved->c_str()));
-    g_ptr<GFileInputStream> stream(g_file_read(file.get(), nullptr, nullptr));
-    g_ptr<GFileInfo> info;
-    if (stream)
-        info = g_ptr<GFileInfo>(g_file_input_stream_query_info(
-            stream.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE "," G_FILE_ATTRIBUTE_STANDARD_TYPE, nullptr,
-            nullptr));
-    if (!stream || !info || g_file_info_get_file_type(info.get()) != G_FILE_TYPE_REGULAR) {
+    auto file = open_regular_file(resolved->string());
+    if (!file) {
         empty(request, server, 404);
         return;
     }
-    auto size = static_cast<std::uint64_t>(g_file_info_get_size(info.get()));
+    const auto size = file->size;
     std::string type(mime_type_for(resolved->native(), server.file_types));
 
-    const char* range_header = nullptr;
-    if (auto* request_headers = webkit_uri_scheme_request_get_http_headers(request))
-        range_header = soup_message_headers_get_one(request_headers, "Range");
-    auto range = range_header ? parse_byte_range(range_header, size) : byte_range{};
+    const auto range_header = request.header("Range");
+    auto range = range_header ? parse_byte_range(*range_header, size) : byte_range{};
 
-    auto* headers = cors_headers(server);
-    soup_message_headers_append(headers, "Accept-Ranges", "bytes");
+    auto headers = cors_headers(server);
+    headers.emplace_back("Accept-Ranges", "bytes");
     switch (range.type) {
         case byte_range::kind::whole:
-            finish(request, G_INPUT_STREAM(stream.get()), static_cast<gint64>(size), 200, headers,
-                   type.c_str());
+            finish(request, platform::file_part{std::move(file->fd), size}, 200, std::move(headers), type);
             return;
         case byte_range::kind::unsatisfiable:
-            soup_message_headers_append(headers, "Content-Range",
-                                        ("bytes */" + std::to_string(size)).c_str());
-            finish(request, nullptr, 0, 416, headers, type.c_str());
+            headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+            finish(request, std::nullopt, 416, std::move(headers), type);
             return;
         case byte_range::kind::part:
             break;
     }
-    if (!g_seekable_seek(G_SEEKABLE(stream.get()), static_cast<goffset>(range.first), G_SEEK_SET, nullptr,
-                         nullptr)) {
-        soup_message_headers_unref(headers);
+    if (::lseek(file->fd.get(), static_cast<off_t>(range.first), SEEK_SET) < 0) {
         empty(request, server, 500);
         return;
     }
-    auto content_range = "bytes " + std::to_string(range.first) + "-" +
-                         std::to_string(range.first + range.length - 1) + "/" + std::to_string(size);
-    soup_message_headers_append(headers, "Content-Range", content_range.c_str());
-    auto* part = bounded_stream_new(G_INPUT_STREAM(stream.get()), range.length);
-    finish(request, part, static_cast<gint64>(range.length), 206, headers, type.c_str());
-    g_object_unref(part);
+    headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                              std::to_string(range.first + range.length - 1) + "/" +
+                                              std::to_string(size));
+    finish(request, platform::file_part{std::move(file->fd), range.length}, 206, std::move(headers), type);
 }
 
 }  // namespace
 
-void register_asset_protocol(WebKitWebContext* context, asset_protocol_setup setup) {
-    auto* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, k_scheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, k_scheme);
-
-    auto* server = new asset_server;
+platform::scheme_handler make_asset_handler(asset_protocol_setup setup) {
+    auto server = std::make_shared<asset_server>();
     for (const auto& p : setup.patterns)
         server->compiled.allow.push_back(expand_scope_pattern(p, setup.data_dir));
     server->authority = std::move(setup.authority);
     server->origin = std::move(setup.page_origin);
     server->file_types = std::move(setup.file_types);
-    webkit_web_context_register_uri_scheme(
-        context, k_scheme,
-        +[](WebKitURISchemeRequest* request, gpointer data) {
-            serve(request, *static_cast<asset_server*>(data));
-        },
-        server, +[](gpointer data) { delete static_cast<asset_server*>(data); });
+    return [server](std::shared_ptr<platform::scheme_request> request) { serve(*request, *server); };
 }
 
 }  // namespace shell::detail

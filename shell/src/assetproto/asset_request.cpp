@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "shell/path_text.hpp"
+
 namespace shell::detail {
 
 namespace {
@@ -74,10 +76,14 @@ std::string asset_url_path(std::string_view uri) {
         }
         if (i + 2 >= rest.size()) return {};
         int hi = hex(rest[i + 1]), lo = hex(rest[i + 2]);
-        if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return {};
+        if (hi < 0 || lo < 0) return {};
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
+    // The page's text of a path that is not UTF-8 carries its bytes as escapes; a NUL beyond those names
+    // nothing.
+    out = path_from_text(out);
+    if (out.find('\0') != std::string::npos) return {};
     // The path is encoded whole ("%2Fhome%2F..."); a plain "/home/..." after the host is taken too.
     if (out.empty() || out.front() != '/') out.insert(out.begin(), '/');
     if (out == "/") return {};

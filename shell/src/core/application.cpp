@@ -1,6 +1,5 @@
 #include "application.hpp"
 
-#include <glib-unix.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,8 +12,8 @@
 #include "bridge_script.hpp"
 #include "builtins.hpp"
 #include "file_drop.hpp"
+#include "instance.hpp"
 #include "page_scripts.hpp"
-#include "rendering.hpp"
 
 namespace shell {
 
@@ -38,8 +37,6 @@ builder& builder::on_window_event(window_event_handler handler) {
 }
 
 result<void> builder::run(app_context context, run_options options) && {
-    // Before GTK and WebKit start their threads: the web process inherits what is chosen here.
-    detail::choose_rendering();
     detail::application app(std::move(context), std::move(options), std::move(*m_parts));
     return app.run();
 }
@@ -63,11 +60,6 @@ std::filesystem::path self_executable(const std::vector<std::string>& args) {
     return args.empty() ? std::filesystem::path() : std::filesystem::absolute(args.front(), ec);
 }
 
-GdkRGBA to_gdk(const rgba& c) {
-    return GdkRGBA{static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
-                   static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f};
-}
-
 }  // namespace
 
 application::application(app_context context, run_options options, builder::parts parts)
@@ -80,15 +72,24 @@ application::application(app_context context, run_options options, builder::part
     m_token = random_token();
     for (auto& p : builtin_modules()) m_parts.plugins.push_back(std::move(p));
     for (auto& p : m_parts.plugins) m_plugin_by_name.emplace(std::string(p->name()), p.get());
+    const auto& desktop = m_context.config.desktop;
+    m_desktop = platform::make_desktop({desktop.app_id, desktop.icon_name, desktop.icon_dirs, m_executable,
+                                        m_options.arguments.empty() ? "" : m_options.arguments.front()});
 }
 
 application::~application() = default;
 
 void application::terminate(int status) {
     // The first caller ends the program; one that comes while the plugins write out their data waits for
-    // the end instead of cutting it short.
-    static std::mutex ending;
+    // the end instead of cutting it short. The main thread may come again from inside the page's hand-over
+    // (a second Ctrl+Q): it ends at once with what has been handed over.
+    static std::recursive_mutex ending;
+    static bool handing_over = false;
     ending.lock();
+    if (!handing_over) {
+        handing_over = true;
+        hand_over_from_page();
+    }
     for (auto& p : m_parts.plugins) {
         try {
             p->before_exit();
@@ -103,65 +104,68 @@ void application::terminate(int status) {
     std::_Exit(status);
 }
 
+void application::hand_over_from_page() {
+    // The page keeps its last changes for a moment before handing them to the plugins; it gets a bounded
+    // time to do so, and the main loop runs meanwhile so its calls are answered.
+    constexpr auto k_wait = std::chrono::milliseconds(500);
+    if (!m_main || !page_can_answer() || !platform::owns_main_loop()) return;
+    // The wait is kept by the page's answer: it may still be on its way when the time is up, and the
+    // process ends before it could be read.
+    auto wait = platform::make_nested_wait();
+    m_main->view().call_async(
+        "return await window[Symbol.for('shell.bridge')]?.__beforeEnd?.();", [wait](result<void> done) {
+            if (!done) std::fprintf(stderr, "the page's hand-over failed: %s\n", done.error().c_str());
+            wait->done();
+        });
+    if (!wait->run(k_wait))
+        std::fprintf(stderr, "the page did not hand over its last changes within %lld ms\n",
+                     static_cast<long long>(k_wait.count()));
+}
+
 result<void> application::run() {
-    // GTK names the window's class (X11) and app id (Wayland) after the program; the desktop entry
-    // that shows the program's icon and groups its windows is found by that name.
-    if (const auto& id = m_context.config.desktop.app_id; !id.empty()) g_set_prgname(id.c_str());
-    if (!gtk_init_check()) return fail("cannot open the display");
-    use_icon_theme();
-    // No application id: several copies may run side by side (tests do), and no D-Bus name is needed.
-    m_app = g_ptr<GtkApplication>(gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE));
+    // Read before the platform starts its threads; the copy's own successors are told afresh.
+    const bool taking_over = std::getenv(k_take_over_variable) != nullptr;
+    ::unsetenv(k_take_over_variable);
+    if (auto opened = m_desktop->open_display(); !opened) return fail(opened.error());
+    // One copy per data folder: a second start hands its activation to the running copy, which brings its
+    // window to the front, and ends. Without a session bus the copy runs as a lone one, and the data
+    // folder's lock keeps two copies apart.
+    const bool remote = m_desktop->instance().register_instance(
+        instance_id(m_context.config.id.identifier, m_handle.data_dir));
+    if (remote) {
+        std::fprintf(stderr, "already running on %s: its window is brought to the front\n",
+                     m_handle.data_dir.c_str());
+    } else if (!take_data_folder(taking_over)) {
+        std::fprintf(stderr, "%s; this copy ends without opening it\n", m_refusal->c_str());
+    }
     // A polite end (a session logging out, a service manager, Ctrl+C in a terminal) keeps what was stored.
-    auto on_signal = +[](gpointer self) -> gboolean { static_cast<application*>(self)->terminate(0); };
-    g_unix_signal_add(SIGTERM, on_signal, this);
-    g_unix_signal_add(SIGINT, on_signal, this);
-    g_signal_connect(m_app.get(), "activate", G_CALLBACK(+[](GtkApplication*, gpointer self) {
-                         static_cast<application*>(self)->activate();
-                     }),
-                     this);
-    // Our own flags are the caller's; GApplication sees only the program name.
-    std::string argv0 = m_options.arguments.empty() ? "shell" : m_options.arguments.front();
-    char* argv[] = {argv0.data(), nullptr};
-    g_application_run(G_APPLICATION(m_app.get()), 1, argv);
+    if (!remote && !m_refusal) platform::on_end_request([this] { terminate(0); });
+    m_desktop->run([this] { activate(); });
     if (m_failure) return fail(*m_failure);
+    if (m_refusal) return fail(*m_refusal);
     return {};
 }
 
-void application::use_icon_theme() {
-    const auto& desktop = m_context.config.desktop;
-    if (desktop.icon_name.empty()) return;
-    auto* theme = gtk_icon_theme_get_for_display(gdk_display_get_default());
-    for (const auto& relative : desktop.icon_dirs) {
-        std::error_code ec;
-        auto dir = std::filesystem::weakly_canonical(m_executable.parent_path() / relative, ec);
-        if (!ec && std::filesystem::is_directory(dir, ec)) gtk_icon_theme_add_search_path(theme, dir.c_str());
-    }
-    // The default also covers the dialogs the program opens.
-    gtk_window_set_default_icon_name(desktop.icon_name.c_str());
-}
-
 void application::activate() {
+    // Another start on this data folder: the running copy comes to the front.
+    if (m_refusal) return m_desktop->show_refusal(m_context.config.id.product_name, m_handle.data_dir);
+    if (m_main) {
+        m_main->present();
+        return;
+    }
     try {
-        m_web_context = g_ptr<WebKitWebContext>(webkit_web_context_new());
-        auto* security = webkit_web_context_get_security_manager(m_web_context.get());
-        const auto& scheme = m_context.config.scheme;
-        webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-        webkit_web_context_register_uri_scheme(m_web_context.get(), scheme.c_str(),
-                                               &application::on_app_scheme, this, nullptr);
+        m_desktop->register_scheme(m_context.config.scheme,
+                                   [this](std::shared_ptr<platform::scheme_request> r) { on_app_scheme(r); });
         if (m_context.config.security.asset_protocol_enabled)
-            register_asset_protocol(m_web_context.get(),
-                                    {m_context.config.security.asset_scope, m_handle.data_dir,
-                                     m_context.authority, m_origin, m_context.config.file_types});
-        if (m_options.automation) enable_automation();
-
-        // Local storage lives in a dot-folder of the data folder, out of reach of every file scope.
-        auto data = m_handle.webview_data_dir.string();
-        auto cache = (m_handle.cache_dir / "webview").string();
-        m_session = g_ptr<WebKitNetworkSession>(webkit_network_session_new(data.c_str(), cache.c_str()));
+            m_desktop->register_scheme(
+                k_asset_scheme,
+                make_asset_handler({m_context.config.security.asset_scope, m_handle.data_dir,
+                                    m_context.authority, m_origin, m_context.config.file_types}));
+        if (m_options.automation)
+            m_desktop->allow_automation({m_context.package.name, m_context.config.id.version});
 
         if (m_context.config.windows.empty()) throw std::runtime_error("no window configured");
-        if (auto r = create_window(m_context.config.windows.front()); !r) throw std::runtime_error(r.error());
+        create_window(m_context.config.windows.front());
 
         std::vector<std::string> early_scripts, start_scripts;
         for (auto& p : m_parts.plugins) {
@@ -178,176 +182,52 @@ void application::activate() {
         // The page reads them through the asset protocol, so the relay needs it.
         if (!m_context.config.windows.front().drag_drop_enabled &&
             m_context.config.security.asset_protocol_enabled) {
-            attach_file_drop(m_window, m_view, {m_origin, m_context.authority, m_context.config.file_types});
+            m_main->accept_file_drops(make_page_drop_sink(
+                m_main->view(), {m_origin, m_context.authority, m_context.config.file_types}));
             start_scripts.push_back(page_scripts::file_drop);
         }
 
-        auto* ucm = webkit_web_view_get_user_content_manager(m_view);
-        auto source =
-            bridge_script(m_context.config.bridge_global, m_ipc_base, m_token, early_scripts, start_scripts);
-        std::string pattern = m_origin + "/*";
-        const char* allow[] = {pattern.c_str(), nullptr};
-        auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-        webkit_user_content_manager_add_script(ucm, script);
-        webkit_user_script_unref(script);
-
-        const auto& url = m_context.config.windows.front().url;
-        webkit_web_view_load_uri(m_view, (m_origin + "/" + url).c_str());
+        m_main->view().add_user_script(
+            bridge_script(m_context.config.bridge_global, m_ipc_base, m_token, early_scripts, start_scripts),
+            m_origin);
+        m_main->view().load(m_origin + "/" + m_context.config.windows.front().url);
     } catch (const std::exception& e) {
         m_failure = e.what();
-        g_application_quit(G_APPLICATION(m_app.get()));
+        m_desktop->quit();
     }
 }
 
-result<void> application::create_window(const window_config& cfg) {
-    auto* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context.get(),
-                                          "network-session", m_session.get(), "website-policies", policies,
-                                          "is-controlled-by-automation", m_options.automation ? TRUE : FALSE,
-                                          nullptr));
-    g_object_unref(policies);
-    auto bg = to_gdk(cfg.background);
-    webkit_web_view_set_background_color(m_view, &bg);
-
-    m_window = GTK_WINDOW(gtk_application_window_new(m_app.get()));
-    gtk_window_set_title(m_window, cfg.title.c_str());
-    if (const auto& icon = m_context.config.desktop.icon_name; !icon.empty())
-        gtk_window_set_icon_name(m_window, icon.c_str());
-    gtk_window_set_default_size(m_window, cfg.width, cfg.height);
-    if (cfg.min_width > 0 || cfg.min_height > 0)
-        gtk_widget_set_size_request(GTK_WIDGET(m_window), cfg.min_width, cfg.min_height);
-    gtk_window_set_decorated(m_window, cfg.decorations);
-    gtk_window_set_resizable(m_window, cfg.resizable);
-    gtk_window_set_deletable(m_window, cfg.closable);
-
-    // The window's own colour shows before the page paints: never a white flash.
-    auto* css = gtk_css_provider_new();
-    char colour[160];
-    std::snprintf(colour, sizeof colour, "window.shell-main { background-color: rgba(%d,%d,%d,%.3f); }",
-                  cfg.background.r, cfg.background.g, cfg.background.b, cfg.background.a / 255.0);
-    gtk_css_provider_load_from_data(css, colour, -1);
-    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(css),
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
-    gtk_widget_add_css_class(GTK_WIDGET(m_window), "shell-main");
-
-    gtk_window_set_child(m_window, GTK_WIDGET(m_view));
-
-    g_signal_connect(m_window, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
-                         return static_cast<application*>(self)->on_close_request() ? TRUE : FALSE;
-                     }),
-                     this);
-    g_signal_connect(m_view, "load-changed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent ev, gpointer self) {
-                         auto* app = static_cast<application*>(self);
-                         if (ev == WEBKIT_LOAD_STARTED) {
-                             // A load after a crash runs in a new web process.
-                             app->m_page_loaded = false;
-                             app->m_page_gone = false;
-                             for (auto& p : app->m_parts.plugins) p->page_started();
-                         }
-                         if (ev == WEBKIT_LOAD_FINISHED) {
-                             app->m_page_loaded = true;
-                             app->m_recovery->on_load_finished();
-                         }
-                     }),
-                     this);
+void application::create_window(const window_config& cfg) {
+    // Local storage lives in a dot-folder of the data folder, out of reach of every file scope.
+    m_main = m_desktop->create_window(
+        {m_handle.webview_data_dir, m_handle.cache_dir / "webview", m_origin, m_options.automation}, cfg,
+        platform::window_events{
+            .close_requested = [this] { return on_close_request(); },
+            .load_started = [this] { on_load_started(); },
+            .load_finished = [this] { on_load_finished(); },
+            .process_ended = [this](platform::process_end r) { on_process_ended(r); },
+        });
     // A window that keeps its last frame and ignores every click is worse than a reloaded page.
-    m_recovery = std::make_unique<page_recovery>(m_view, m_origin);
-    g_signal_connect(m_view, "web-process-terminated",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
-                         auto* app = static_cast<application*>(self);
-                         app->m_page_gone = true;
-                         app->m_recovery->on_terminated(reason);
-                     }),
-                     this);
-    // The main view never leaves the app's origin and opens no windows of its own.
-    g_signal_connect(m_view, "decide-policy",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
-                                    WebKitPolicyDecisionType type, gpointer self) -> gboolean {
-                         auto* app = static_cast<application*>(self);
-                         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-                             webkit_policy_decision_ignore(decision);
-                             return TRUE;
-                         }
-                         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-                         auto* action = webkit_navigation_policy_decision_get_navigation_action(
-                             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-                         const char* uri =
-                             webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                         std::string_view target = uri ? uri : "";
-                         if (target.rfind(app->m_origin + "/", 0) != 0) {
-                             webkit_policy_decision_ignore(decision);
-                             return TRUE;
-                         }
-                         return FALSE;
-                     }),
-                     this);
-
-    install_shortcuts();
-    if (cfg.maximized) gtk_window_maximize(m_window);
-    if (cfg.fullscreen) gtk_window_fullscreen(m_window);
-    if (cfg.visible) gtk_window_present(m_window);
-    gtk_widget_grab_focus(GTK_WIDGET(m_view));
-    return {};
+    m_recovery = std::make_unique<page_recovery>(m_main->view(), m_origin);
+    m_desktop->install_default_menu(*m_main, m_context.config.id.product_name, [this] { terminate(0); });
+    m_main->show_as_configured();
 }
 
-void application::install_shortcuts() {
-    // Linux has no default application menu; its keys are ours: quit, close window, full screen.
-    auto* controller = gtk_shortcut_controller_new();
-    gtk_event_controller_set_propagation_phase(controller, GTK_PHASE_CAPTURE);
-    gtk_shortcut_controller_set_scope(GTK_SHORTCUT_CONTROLLER(controller), GTK_SHORTCUT_SCOPE_GLOBAL);
-    auto add = [&](const char* trigger, GtkShortcutFunc fn) {
-        gtk_shortcut_controller_add_shortcut(GTK_SHORTCUT_CONTROLLER(controller),
-                                             gtk_shortcut_new(gtk_shortcut_trigger_parse_string(trigger),
-                                                              gtk_callback_action_new(fn, this, nullptr)));
-    };
-    add(
-        "<Control>q", +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
-            static_cast<application*>(self)->terminate(0);
-        });
-    add(
-        "<Control>w", +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
-            gtk_window_close(static_cast<application*>(self)->m_window);
-            return TRUE;
-        });
-    add(
-        "F11", +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
-            auto* w = static_cast<application*>(self)->m_window;
-            if (gtk_window_is_fullscreen(w))
-                gtk_window_unfullscreen(w);
-            else
-                gtk_window_fullscreen(w);
-            return TRUE;
-        });
-    gtk_widget_add_controller(GTK_WIDGET(m_window), controller);
+void application::on_load_started() {
+    // A load after a crash runs in a new web process.
+    m_page_loaded = false;
+    m_page_gone = false;
+    for (auto& p : m_parts.plugins) p->page_started();
 }
 
-namespace {
-
-WebKitWebView* automation_view(WebKitAutomationSession*, gpointer view) {
-    return WEBKIT_WEB_VIEW(view);
+void application::on_load_finished() {
+    m_page_loaded = true;
+    m_recovery->on_load_finished();
 }
 
-}  // namespace
-
-void application::enable_automation() {
-    webkit_web_context_set_automation_allowed(m_web_context.get(), TRUE);
-    auto started = +[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
-        auto* app = static_cast<application*>(self);
-        auto* info = webkit_application_info_new();
-        webkit_application_info_set_name(info, app->m_context.package.name.c_str());
-        unsigned major = 0, minor = 0, micro = 0;
-        std::sscanf(app->m_context.config.id.version.c_str(), "%u.%u.%u", &major, &minor, &micro);
-        webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor),
-                                            static_cast<guint64>(micro));
-        webkit_automation_session_set_application_info(session, info);
-        webkit_application_info_unref(info);
-        // The session drives the one view the program has.
-        g_signal_connect(session, "create-web-view", G_CALLBACK(automation_view), app->m_view);
-    };
-    g_signal_connect(m_web_context.get(), "automation-started", G_CALLBACK(started), this);
+void application::on_process_ended(platform::process_end reason) {
+    m_page_gone = true;
+    if (m_recovery->on_terminated(reason) == page_recovery::outcome::given_up) show_recovery_notice();
 }
 
 bool application::on_close_request() {
@@ -364,16 +244,15 @@ bool application::on_close_request() {
 }
 
 void* application::native_window(std::string_view label) {
-    return label == "main" ? static_cast<void*>(m_window) : nullptr;
+    return label == "main" ? static_cast<void*>(m_main.get()) : nullptr;
 }
 
 result<void> application::emit(std::string_view event, const nlohmann::json& payload) {
-    if (!m_view || m_page_gone) return fail("the page is not running");
+    if (!m_main || m_page_gone) return fail("the page is not running");
     const auto& global = m_context.config.bridge_global;
     std::string script = "window[" + nlohmann::json(global).dump() + "]?.__emit(" +
                          nlohmann::json(std::string(event)).dump() + ", " + payload.dump() + ");";
-    webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    m_main->view().evaluate(script);
     return {};
 }
 

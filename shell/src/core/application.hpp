@@ -1,15 +1,14 @@
 #pragma once
-#include <gtk/gtk.h>
-#include <webkit/webkit.h>
-
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "gobject.hpp"
 #include "page_recovery.hpp"
+#include "platform/desktop.hpp"
+#include "platform/event_loop.hpp"
 #include "shell/app.hpp"
+#include "shell/fs.hpp"
 #include "worker.hpp"
 
 namespace shell {
@@ -23,7 +22,7 @@ struct builder::parts {
 
 namespace detail {
 
-// The running application: one GTK application, its window `main` and the webview in it.
+// The running application: the platform's desktop, its one window `main` and the webview in it.
 class application final : public plugin_host {
   public:
     application(app_context context, run_options options, builder::parts parts);
@@ -35,30 +34,38 @@ class application final : public plugin_host {
     result<void> emit(std::string_view event, const nlohmann::json& payload) override;
     const app_handle& app() const override { return m_handle; }
     const app_context& context() const override { return m_context; }
-    void post_to_main(std::function<void()> fn) override { detail::post_to_main(std::move(fn)); }
+    void post_to_main(std::function<void()> fn) override { platform::post_to_main(std::move(fn)); }
     void run_on_worker(std::function<void()> fn) override { m_plugin_worker.post(std::move(fn)); }
     void* native_window(std::string_view label) override;
     const std::filesystem::path& executable_path() const override { return m_executable; }
     const std::vector<std::string>& arguments() const override { return m_options.arguments; }
+    std::vector<std::string> hand_over_instance() override;
 
     // Ends the process now; used by force-exit paths and the quit accelerator.
     [[noreturn]] void terminate(int status);
 
   private:
-    void activate();
-    result<void> create_window(const window_config& cfg);
-    void install_shortcuts();
-    void use_icon_theme();
-    void enable_automation();
+    // Asks the page to hand over what it still holds and waits for it, a bounded time.
+    void hand_over_from_page();
 
-    static void on_app_scheme(WebKitURISchemeRequest* request, gpointer self);
-    void serve_asset(WebKitURISchemeRequest* request, const std::string& path);
-    void serve_ipc(WebKitURISchemeRequest* request, const std::string& rest, const std::string& query);
+    void activate();
+    void create_window(const window_config& cfg);
+    bool take_data_folder(bool taking_over);
+    void show_recovery_notice();
+    void restart_page();
+
+    void on_app_scheme(const std::shared_ptr<platform::scheme_request>& request);
+    void serve_asset(platform::scheme_request& request, const std::string& path);
+    void serve_ipc(const std::shared_ptr<platform::scheme_request>& request, const std::string& rest,
+                   const std::string& query);
     void route(invoke_call call, reply_fn reply);
     void run_command(const invoke_call& call, const reply_fn& reply);
-    bool from_app_page(WebKitURISchemeRequest* request) const;
+    bool from_app_page(const platform::scheme_request& request) const;
 
     bool on_close_request();
+    void on_load_started();
+    void on_load_finished();
+    void on_process_ended(platform::process_end reason);
     bool page_can_answer() const { return m_page_loaded && !m_page_gone; }
 
     app_context m_context;
@@ -75,15 +82,14 @@ class application final : public plugin_host {
     serial_worker m_long_command_worker{"shell-long-cmds"};
     serial_worker m_plugin_worker{"shell-plugins"};
 
-    g_ptr<GtkApplication> m_app;
-    g_ptr<WebKitWebContext> m_web_context;
-    g_ptr<WebKitNetworkSession> m_session;
-    GtkWindow* m_window = nullptr;    // owned by GTK once presented
-    WebKitWebView* m_view = nullptr;  // owned by the window
+    std::unique_ptr<platform::desktop> m_desktop;
+    std::unique_ptr<platform::window> m_main;
     std::unique_ptr<page_recovery> m_recovery;
     bool m_page_loaded = false;
     bool m_page_gone = false;
     std::optional<std::string> m_failure;
+    unique_fd m_data_lock;                 // held while this copy runs
+    std::optional<std::string> m_refusal;  // another copy holds the data folder: why this one does not run
 };
 
 }  // namespace detail

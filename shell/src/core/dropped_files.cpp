@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "shell/assets.hpp"
+#include "shell/path_text.hpp"
 
 namespace shell::detail {
 
@@ -36,7 +37,7 @@ std::optional<dropped_file> droppable_file(const std::filesystem::path& path,
     dropped_file f;
     f.path = path;
     f.url = asset_url_for(path);
-    f.name = path.filename().string();
+    f.name = path_to_text(path.filename().native());
     f.type = dropped_file_type(f.name, app_types);
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)

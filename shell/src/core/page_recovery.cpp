@@ -10,11 +10,11 @@ namespace {
 constexpr std::size_t k_max_restarts = 3;
 constexpr auto k_restart_window = std::chrono::seconds(60);
 
-const char* reason_text(WebKitWebProcessTerminationReason reason) {
+const char* reason_text(platform::process_end reason) {
     switch (reason) {
-        case WEBKIT_WEB_PROCESS_CRASHED:
+        case platform::process_end::crashed:
             return "crashed";
-        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+        case platform::process_end::exceeded_memory_limit:
             return "exceeded-memory-limit";
         default:
             return "terminated";
@@ -23,37 +23,37 @@ const char* reason_text(WebKitWebProcessTerminationReason reason) {
 
 }  // namespace
 
-page_recovery::~page_recovery() {
-    // The view may be gone by now; the script is ours alone.
-    if (m_mark) webkit_user_script_unref(m_mark);
-}
-
-bool page_recovery::on_terminated(WebKitWebProcessTerminationReason reason) {
+page_recovery::outcome page_recovery::on_terminated(platform::process_end reason) {
     // The shell itself ended it: nothing to bring back.
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return false;
+    if (reason == platform::process_end::ended_by_host) return outcome::ignored;
+    m_last_reason = reason_text(reason);
     const auto now = std::chrono::steady_clock::now();
     while (!m_recent.empty() && now - m_recent.front() > k_restart_window) m_recent.pop_front();
     if (m_recent.size() >= k_max_restarts) {
-        std::fprintf(stderr, "web process %s again; the page is not reloaded any more\n",
-                     reason_text(reason));
-        return false;
+        std::fprintf(stderr, "web process %s again; the page is not reloaded any more\n", m_last_reason);
+        return outcome::given_up;
     }
     m_recent.push_back(now);
-    std::fprintf(stderr, "web process %s; reloading the page\n", reason_text(reason));
+    std::fprintf(stderr, "web process %s; reloading the page\n", m_last_reason);
+    reload(m_last_reason);
+    return outcome::reloaded;
+}
 
+void page_recovery::restart() {
+    m_recent.clear();
+    std::fprintf(stderr, "the interface is started again on request\n");
+    reload(m_last_reason);
+}
+
+void page_recovery::reload(const char* reason) {
     drop_mark();
-    const nlohmann::json mark = {{"reason", reason_text(reason)}};
+    const nlohmann::json mark = {{"reason", reason}};
     const std::string source =
         "Object.defineProperty(window, Symbol.for('shell.webProcessRestart'), { value: "
         "Object.freeze(" +
         mark.dump() + ") });";
-    const std::string pattern = m_origin + "/*";
-    const char* allow[] = {pattern.c_str(), nullptr};
-    m_mark = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(m_view), m_mark);
-    webkit_web_view_reload(m_view);
-    return true;
+    m_mark = m_view.add_user_script(source, m_origin);
+    m_view.reload();
 }
 
 void page_recovery::on_load_finished() {
@@ -62,9 +62,8 @@ void page_recovery::on_load_finished() {
 
 void page_recovery::drop_mark() {
     if (!m_mark) return;
-    webkit_user_content_manager_remove_script(webkit_web_view_get_user_content_manager(m_view), m_mark);
-    webkit_user_script_unref(m_mark);
-    m_mark = nullptr;
+    m_view.remove_user_script(*m_mark);
+    m_mark.reset();
 }
 
 }  // namespace shell::detail

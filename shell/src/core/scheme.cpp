@@ -1,11 +1,10 @@
 // The app's own scheme: its files from the asset table, and the command bridge under /.shell/ipc/.
-#include <libsoup/soup.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 
 #include "application.hpp"
+#include "platform/event_loop.hpp"
 
 namespace shell::detail {
 
@@ -13,66 +12,65 @@ namespace {
 
 constexpr std::string_view k_ipc_prefix = "/.shell/ipc/";
 
-void respond(WebKitURISchemeRequest* request, unsigned status, std::string_view content_type, GBytes* body,
-             std::initializer_list<std::pair<const char*, std::string>> headers = {}) {
-    auto size = static_cast<gint64>(g_bytes_get_size(body));
-    g_ptr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
-    g_bytes_unref(body);
-    auto* response = webkit_uri_scheme_response_new(stream.get(), size);
-    webkit_uri_scheme_response_set_status(response, status, nullptr);
-    std::string type(content_type);
-    webkit_uri_scheme_response_set_content_type(response, type.c_str());
-    auto* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(h, "Content-Type", type.c_str());
-    soup_message_headers_append(h, "Cache-Control", "no-store");
-    for (const auto& [name, value] : headers) soup_message_headers_append(h, name, value.c_str());
-    webkit_uri_scheme_response_set_http_headers(response, h);
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
+platform::scheme_reply reply_of(
+    unsigned status, std::string content_type,
+    std::variant<std::vector<std::uint8_t>, std::string, platform::file_part> body,
+    std::initializer_list<std::pair<const char*, std::string>> headers = {}) {
+    platform::scheme_reply reply{status, content_type, {}, std::move(body)};
+    reply.headers.emplace_back("Content-Type", std::move(content_type));
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    for (const auto& [name, value] : headers) reply.headers.emplace_back(name, value);
+    return reply;
 }
 
-GBytes* bytes_of(std::vector<std::uint8_t>&& data) {
-    auto* owned = new std::vector<std::uint8_t>(std::move(data));
-    return g_bytes_new_with_free_func(
-        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-        owned);
+platform::scheme_reply refusal(unsigned status) {
+    return reply_of(status, "text/plain", std::string());
 }
 
-GBytes* bytes_of(std::string&& text) {
-    auto* owned = new std::string(std::move(text));
-    return g_bytes_new_with_free_func(
-        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-}
-
-void finish_call(WebKitURISchemeRequest* request, invoke_response response) {
+platform::scheme_reply reply_to_call(invoke_response response) {
     using kind = invoke_response::kind;
     switch (response.type) {
         case kind::json:
-            respond(request, 200, "application/json", bytes_of(std::move(response.text)),
-                    {{"X-Shell-Reply", "json"}});
-            break;
+            return reply_of(200, "application/json", std::move(response.text), {{"X-Shell-Reply", "json"}});
         case kind::binary:
-            respond(request, 200, "application/octet-stream", bytes_of(std::move(response.data)),
-                    {{"X-Shell-Reply", "bytes"}});
-            break;
+            return reply_of(200, "application/octet-stream", std::move(response.data),
+                            {{"X-Shell-Reply", "bytes"}});
         case kind::error:
-            respond(request, 200, "text/plain; charset=utf-8", bytes_of(std::move(response.text)),
-                    {{"X-Shell-Reply", "error"}});
-            break;
+            return reply_of(200, "text/plain; charset=utf-8", std::move(response.text),
+                            {{"X-Shell-Reply", "error"}});
         case kind::none:
-            break;  // the call never settles
+            break;
     }
+    return refusal(500);
 }
 
-shell::bytes read_body(WebKitURISchemeRequest* request) {
-    shell::bytes out;
-    g_ptr<GInputStream> body(webkit_uri_scheme_request_get_http_body(request));
-    if (!body) return out;
-    std::uint8_t chunk[64 * 1024];
-    for (;;) {
-        gssize n = g_input_stream_read(body.get(), chunk, sizeof chunk, nullptr, nullptr);
-        if (n <= 0) break;
-        out.insert(out.end(), chunk, chunk + n);
+void finish_call(platform::scheme_request& request, invoke_response response) {
+    if (response.type == invoke_response::kind::none) return;  // the call never settles
+    request.finish(reply_to_call(std::move(response)));
+}
+
+// %XX escapes undone; NULL when an escape is bad or names a NUL byte, as GLib's unescaping does.
+std::optional<std::string> unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int hi = hex(text[i + 1]), lo = hex(text[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        const char c = static_cast<char>(hi * 16 + lo);
+        if (c == '\0') return std::nullopt;
+        out += c;
+        i += 2;
     }
     return out;
 }
@@ -93,55 +91,51 @@ std::string query_value(const std::string& query, std::string_view key) {
 
 }  // namespace
 
-void application::on_app_scheme(WebKitURISchemeRequest* request, gpointer self) {
-    auto* app = static_cast<application*>(self);
-    const char* uri = webkit_uri_scheme_request_get_uri(request);
-    const char* path = webkit_uri_scheme_request_get_path(request);
-    std::string p = path ? path : "/";
+void application::on_app_scheme(const std::shared_ptr<platform::scheme_request>& request) {
+    const std::string uri = request->uri();
+    std::string p = request->path();
+    if (p.empty()) p = "/";
     std::string query;
-    if (const char* q = uri ? std::strchr(uri, '?') : nullptr) {
-        query = q + 1;
+    if (auto q = uri.find('?'); q != std::string::npos) {
+        query = uri.substr(q + 1);
         if (auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
     }
-    if (p.rfind(k_ipc_prefix, 0) == 0) {
-        app->serve_ipc(request, p.substr(k_ipc_prefix.size()), query);
+    if (p.starts_with(k_ipc_prefix)) {
+        serve_ipc(request, p.substr(k_ipc_prefix.size()), query);
         return;
     }
-    app->serve_asset(request, p);
+    serve_asset(*request, p);
 }
 
-void application::serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
+void application::serve_asset(platform::scheme_request& request, const std::string& path) {
     auto key = asset_key_for_path(path);
     auto data = m_context.assets ? m_context.assets->get(key) : std::nullopt;
     if (!data) {
-        respond(request, 404, "text/plain", g_bytes_new_static("", 0));
+        request.finish(refusal(404));
         return;
     }
-    respond(request, 200, mime_type_for(key, m_context.config.file_types), bytes_of(std::move(*data)));
+    request.finish(
+        reply_of(200, std::string(mime_type_for(key, m_context.config.file_types)), std::move(*data)));
 }
 
-bool application::from_app_page(WebKitURISchemeRequest* request) const {
-    if (webkit_uri_scheme_request_get_web_view(request) != m_view) return false;
-    const char* current = webkit_web_view_get_uri(m_view);
-    return current && std::string_view(current).rfind(m_origin + "/", 0) == 0;
+bool application::from_app_page(const platform::scheme_request& request) const {
+    if (!m_main || !request.sent_by(m_main->view())) return false;
+    return m_main->view().uri().starts_with(m_origin + "/");
 }
 
-void application::serve_ipc(WebKitURISchemeRequest* request, const std::string& rest,
+void application::serve_ipc(const std::shared_ptr<platform::scheme_request>& request, const std::string& rest,
                             const std::string& query) {
     // Only the app's own top frame knows the token; anything else is refused before a command runs.
     auto slash = rest.find('/');
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    if (slash == std::string::npos || rest.substr(0, slash) != m_token || !from_app_page(request) ||
-        !method || std::strcmp(method, "POST") != 0) {
-        respond(request, 403, "text/plain", g_bytes_new_static("", 0));
+    if (slash == std::string::npos || rest.substr(0, slash) != m_token || !from_app_page(*request) ||
+        request->method() != "POST") {
+        request->finish(refusal(403));
         return;
     }
-    std::unique_ptr<char, g_free_deleter> name(
-        g_uri_unescape_string(rest.substr(slash + 1).c_str(), nullptr));
     invoke_call call;
-    call.name = name ? name.get() : "";
+    call.name = unescaped(rest.substr(slash + 1)).value_or("");
     call.window_label = "main";
-    call.body = read_body(request);
+    call.body = request->body();
     if (query_value(query, "k") == "raw") {
         call.raw = true;
         call.args = nullptr;
@@ -153,21 +147,17 @@ void application::serve_ipc(WebKitURISchemeRequest* request, const std::string& 
         auto parsed = nlohmann::json::parse(
             call.body.begin(), call.body.begin() + static_cast<long>(json_length), nullptr, false);
         if (parsed.is_discarded()) {
-            finish_call(request, invoke_response::error("the call's arguments are not valid JSON"));
+            finish_call(*request, invoke_response::error("the call's arguments are not valid JSON"));
             return;
         }
         call.args = std::move(parsed);
         call.body.erase(call.body.begin(), call.body.begin() + static_cast<long>(json_length));
     }
 
-    g_object_ref(request);
     route(std::move(call), [request](invoke_response response) {
-        // The answer may come from any thread; WebKit is only touched on the main thread.
+        // The answer may come from any thread; the platform is only touched on the main thread.
         auto shared = std::make_shared<invoke_response>(std::move(response));
-        detail::post_to_main([request, shared] {
-            finish_call(request, std::move(*shared));
-            g_object_unref(request);
-        });
+        platform::post_to_main([request, shared] { finish_call(*request, std::move(*shared)); });
     });
 }
 

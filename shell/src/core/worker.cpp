@@ -1,6 +1,5 @@
 #include "worker.hpp"
 
-#include <glib.h>
 #include <pthread.h>
 
 namespace shell::detail {
@@ -42,17 +41,6 @@ void serial_worker::loop(const std::shared_ptr<queue>& state) {
         }
         job();
     }
-}
-
-void post_to_main(std::function<void()> fn) {
-    auto* boxed = new std::function<void()>(std::move(fn));
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 }  // namespace shell::detail

@@ -35,7 +35,4 @@ class serial_worker {
     std::thread m_thread;
 };
 
-// Runs `fn` on the GLib main thread; callable from any thread.
-void post_to_main(std::function<void()> fn);
-
 }  // namespace shell::detail

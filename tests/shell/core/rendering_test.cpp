@@ -23,9 +23,19 @@ TEST(rendering, software_only_without_a_render_node_and_never_over_the_users_set
     };
     const row rows[] = {
         {true, {}, {}},
-        {false, {}, {{"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}, {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}}},
-        {false, {{"WEBKIT_DISABLE_COMPOSITING_MODE", "0"}}, {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}}},
-        {false, {{"WEBKIT_DISABLE_COMPOSITING_MODE", "0"}, {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0"}}, {}},
+        {false,
+         {},
+         {{"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
+          {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"},
+          {"GSK_RENDERER", "gl"}}},
+        {false,
+         {{"WEBKIT_DISABLE_COMPOSITING_MODE", "0"}},
+         {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}, {"GSK_RENDERER", "gl"}}},
+        {false,
+         {{"WEBKIT_DISABLE_COMPOSITING_MODE", "0"},
+          {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0"},
+          {"GSK_RENDERER", "cairo"}},
+         {}},
     };
     for (const auto& r : rows) {
         auto lookup = [&](const char* name) -> const char* {

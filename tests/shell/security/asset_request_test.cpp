@@ -18,7 +18,9 @@ TEST(AssetUrl, PercentEncodedAbsolutePath) {
         {"asset://localhost/%2fhome%2fu%2f%C3%A9.mp3", "/home/u/\xC3\xA9.mp3"},
         {"asset://localhost/%2Fx.wav?v=1#t", "/x.wav"},
         {"asset://localhost/home/u/x.wav", "/home/u/x.wav"},
-        {"asset://localhost/%2Fa%00b", ""},  // an escaped NUL names nothing
+        {"asset://localhost/%2Fa%00b", ""},                     // an escaped NUL names nothing
+        {"asset://localhost/%2Fa%00%C3%A9.wav", "/a\xE9.wav"},  // but a byte of a path that is not UTF-8
+        {"asset://localhost/%2Fa%00%C3%A9%00.wav", ""},
         {"asset://localhost/%2Fa%2", ""},
         {"asset://localhost/%zz", ""},
         {"asset://localhost/", ""},

@@ -58,6 +58,10 @@ TEST(DialogAnswer, NullOnePathOrList) {
     EXPECT_EQ(dialog_answer(multiple, {"/a"}), nlohmann::json({"/a"}));
     EXPECT_EQ(dialog_answer(multiple, {"/a", "/b"}), nlohmann::json({"/a", "/b"}));
     EXPECT_EQ(dialog_answer(save, {"/s"}), "/s");
+    // A pick whose name is not UTF-8 is answered as the page holds paths, which reads back to its bytes.
+    EXPECT_EQ(dialog_answer(single, {"/caf\xE9"}), std::string("/caf\0\xC3\xA9", 7));
+    EXPECT_EQ(dialog_answer(multiple, {"/\xFF", "/b"}),
+              nlohmann::json({std::string("/\0\xC3\xBF", 4), "/b"}));
 }
 
 TEST(DialogTestAnswer, JsonOrPlainPath) {
@@ -65,6 +69,7 @@ TEST(DialogTestAnswer, JsonOrPlainPath) {
     EXPECT_EQ(parse_test_answer("\"/a b\""), std::vector<std::string>{"/a b"});
     EXPECT_EQ(parse_test_answer("[\"/a\",\"/b\"]"), (std::vector<std::string>{"/a", "/b"}));
     EXPECT_EQ(parse_test_answer("/plain/path"), std::vector<std::string>{"/plain/path"});
+    EXPECT_EQ(parse_test_answer("\"/caf\\u0000\u00e9\""), std::vector<std::string>{"/caf\xE9"});
 }
 
 }  // namespace

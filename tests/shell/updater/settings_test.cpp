@@ -51,8 +51,8 @@ TEST(updater_fetch, an_unreachable_server_says_fetch_and_an_http_address_is_refu
     // Port 1 on the loopback: nothing listens there, so the connection is refused at once.
     auto r = shell::updater::fetch_manifest("https://127.0.0.1:1/updates.json", options);
     ASSERT_FALSE(r);
-    EXPECT_NE(r.error().find("fetch"), std::string::npos) << r.error();
-    EXPECT_EQ(r.error().find("404"), std::string::npos) << r.error();
+    // The page tells this text from a missing manifest's "(404 Not Found)": it must stay as it is.
+    EXPECT_EQ(r.error(), "failed to fetch the update manifest: the update server cannot be reached");
 
     auto plain = shell::updater::fetch_manifest("http://127.0.0.1:1/updates.json", options);
     ASSERT_FALSE(plain);

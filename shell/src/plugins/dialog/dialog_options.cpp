@@ -1,6 +1,7 @@
 #include "dialog_options.hpp"
 
 #include "../call_args.hpp"
+#include "shell/path_text.hpp"
 
 namespace shell::plugins {
 
@@ -22,6 +23,7 @@ result<dialog_options> parse_dialog_options(const invoke_call& call, std::string
     };
     if (auto r = text("title", out.title); !r) return fail(r.error());
     if (auto r = text("defaultPath", out.default_path); !r) return fail(r.error());
+    out.default_path = path_from_text(out.default_path);
     if (auto it = args->find("filters"); it != args->end() && !it->is_null()) {
         if (!it->is_array()) return fail(invalid_arg("filters", command, "invalid type: expected a list"));
         for (const auto& f : *it) {
@@ -47,17 +49,21 @@ std::vector<std::string> parse_test_answer(std::string_view text) {
     auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) return {std::string(text)};
     std::vector<std::string> out;
-    if (parsed.is_string()) out.push_back(parsed.get<std::string>());
+    if (parsed.is_string()) out.push_back(path_from_text(parsed.get<std::string>()));
     if (parsed.is_array())
         for (const auto& p : parsed)
-            if (p.is_string()) out.push_back(p.get<std::string>());
+            if (p.is_string()) out.push_back(path_from_text(p.get<std::string>()));
     return out;
 }
 
 nlohmann::json dialog_answer(const dialog_options& options, const std::vector<std::string>& picked) {
     if (picked.empty()) return nullptr;
-    if (options.multiple && !options.save) return picked;
-    return picked.front();
+    if (options.multiple && !options.save) {
+        auto list = nlohmann::json::array();
+        for (const auto& p : picked) list.push_back(path_to_text(p));
+        return list;
+    }
+    return path_to_text(picked.front());
 }
 
 }  // namespace shell::plugins

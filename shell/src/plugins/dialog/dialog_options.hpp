@@ -10,7 +10,7 @@
 namespace shell::plugins {
 
 // For tests only: when set at start, dialogs show nothing and answer this (JSON null, a path, or a
-// list of paths; text that is not JSON counts as one path).
+// list of paths, as the page holds paths (shell/path_text.hpp); text that is not JSON counts as one path).
 inline constexpr const char* k_test_answer_variable = "SHELL_TEST_DIALOG_ANSWER";
 
 struct dialog_filter {
@@ -31,7 +31,7 @@ result<dialog_options> parse_dialog_options(const invoke_call& call, std::string
 
 std::vector<std::string> parse_test_answer(std::string_view text);
 
-// null when nothing was picked; a list for `multiple` opens; else the one path.
+// null when nothing was picked; a list for `multiple` opens; else the one path; paths as the page holds them.
 nlohmann::json dialog_answer(const dialog_options& options, const std::vector<std::string>& picked);
 
 }  // namespace shell::plugins

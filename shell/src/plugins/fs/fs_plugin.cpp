@@ -2,6 +2,7 @@
 // the compiled scopes and this run's dialog picks before anything is touched.
 #include "../call_args.hpp"
 #include "fs_access.hpp"
+#include "shell/path_text.hpp"
 #include "shell/plugin.hpp"
 #include "shell/plugins.hpp"
 
@@ -27,6 +28,7 @@ result<std::filesystem::path> access::allowed(const std::string& given,
 result<std::filesystem::path> access::path(const invoke_call& call, std::string_view key) const {
     auto given = string_arg(call, key, m_command);
     if (!given) return fail(given.error());
+    *given = path_from_text(*given);
     auto resolved = resolve_for_check(*given);
     if (!resolved) return fail(forbidden(*given));
     return allowed(*given, *resolved);
@@ -35,6 +37,7 @@ result<std::filesystem::path> access::path(const invoke_call& call, std::string_
 result<std::filesystem::path> access::entry(const invoke_call& call, std::string_view key) const {
     auto given = string_arg(call, key, m_command);
     if (!given) return fail(given.error());
+    *given = path_from_text(*given);
     std::error_code ec;
     std::filesystem::path lexical = std::filesystem::absolute(*given, ec).lexically_normal();
     if (ec || given->empty()) return fail(forbidden(*given));

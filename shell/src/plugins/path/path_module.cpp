@@ -1,11 +1,10 @@
 // The shell's built-in path module: the per-user folders and string helpers on paths.
-#include <glib.h>
-
 #include <filesystem>
 #include <map>
 
 #include "../builtin_modules.hpp"
 #include "../call_args.hpp"
+#include "platform/folders.hpp"
 
 namespace shell::plugins {
 
@@ -13,35 +12,14 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string special(GUserDirectory which, const char* fallback_below_home) {
-    const char* dir = g_get_user_special_dir(which);
-    if (dir) return dir;
-    return (stdfs::path(g_get_home_dir()) / fallback_below_home).string();
-}
-
 result<std::string> directory(const plugin_host& host, std::string_view name) {
     const auto& app = host.app();
     if (name == "AppData" || name == "AppLocalData") return app.data_dir.string();
     if (name == "AppConfig") return app.config_dir.string();
     if (name == "AppCache") return app.cache_dir.string();
     if (name == "AppLog") return (app.data_dir / "logs").string();
-    if (name == "Home") return std::string(g_get_home_dir());
-    if (name == "Data" || name == "LocalData") return std::string(g_get_user_data_dir());
-    if (name == "Config") return std::string(g_get_user_config_dir());
-    if (name == "Cache") return std::string(g_get_user_cache_dir());
-    if (name == "Temp") return std::string(g_get_tmp_dir());
-    if (name == "Font") return (stdfs::path(g_get_user_data_dir()) / "fonts").string();
-    if (name == "Executable") return (stdfs::path(g_get_home_dir()) / ".local" / "bin").string();
     if (name == "Resource") return host.executable_path().parent_path().string();
-    if (name == "Runtime") return std::string(g_get_user_runtime_dir());
-    if (name == "Audio") return special(G_USER_DIRECTORY_MUSIC, "Music");
-    if (name == "Desktop") return special(G_USER_DIRECTORY_DESKTOP, "Desktop");
-    if (name == "Document") return special(G_USER_DIRECTORY_DOCUMENTS, "Documents");
-    if (name == "Download") return special(G_USER_DIRECTORY_DOWNLOAD, "Downloads");
-    if (name == "Picture") return special(G_USER_DIRECTORY_PICTURES, "Pictures");
-    if (name == "Public") return special(G_USER_DIRECTORY_PUBLIC_SHARE, "Public");
-    if (name == "Template") return special(G_USER_DIRECTORY_TEMPLATES, "Templates");
-    if (name == "Video") return special(G_USER_DIRECTORY_VIDEOS, "Videos");
+    if (auto folder = platform::user_folder(name)) return folder->string();
     return fail("unknown directory: " + std::string(name));
 }
 

@@ -58,9 +58,17 @@ class process_plugin final : public plugin {
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        char** env = g_get_environ();
+        for (const auto& entry : m_host->hand_over_instance()) {
+            const auto eq = entry.find('=');
+            env = g_environ_setenv(env, entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), TRUE);
+        }
         GError* error = nullptr;
         GPid pid = 0;
-        if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &pid, &error)) {
+        const bool started =
+            g_spawn_async(nullptr, argv.data(), env, G_SPAWN_DEFAULT, nullptr, nullptr, &pid, &error);
+        g_strfreev(env);
+        if (!started) {
             std::string why = error ? error->message : "unknown error";
             g_clear_error(&error);
             return fail("cannot restart: " + why);

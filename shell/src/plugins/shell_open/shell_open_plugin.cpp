@@ -1,19 +1,13 @@
 #include "shell_open_plugin.hpp"
 
-#include <gdk/gdk.h>
-#include <gio/gio.h>
-
 #include "../call_args.hpp"
 #include "address.hpp"
 #include "core/page_scripts.hpp"
+#include "platform/open_uri.hpp"
 
 namespace shell::plugins {
 
 namespace {
-
-struct launch_job {
-    reply_fn reply;
-};
 
 class shell_open_plugin final : public plugin {
   public:
@@ -35,25 +29,9 @@ class shell_open_plugin final : public plugin {
             reply(invoke_response::error(ok.error()));
             return;
         }
-        GAppLaunchContext* context = nullptr;
-        if (auto* display = gdk_display_get_default())
-            context = G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display));
-        auto* job = new launch_job{std::move(reply)};
-        g_app_info_launch_default_for_uri_async(
-            path->c_str(), context, nullptr,
-            +[](GObject*, GAsyncResult* res, gpointer data) {
-                std::unique_ptr<launch_job> done(static_cast<launch_job*>(data));
-                GError* error = nullptr;
-                if (g_app_info_launch_default_for_uri_finish(res, &error)) {
-                    done->reply(null_reply());
-                    return;
-                }
-                std::string why = error ? error->message : "no handler";
-                g_clear_error(&error);
-                done->reply(invoke_response::error("cannot open the address: " + why));
-            },
-            job);
-        if (context) g_object_unref(context);
+        platform::open_uri(*path, [reply = std::move(reply)](result<void> opened) {
+            reply(opened ? null_reply() : invoke_response::error(opened.error()));
+        });
     }
 };
 
