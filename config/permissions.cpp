@@ -129,7 +129,7 @@ shell::permission_data permission_grants() {
     // Web MIDI of the main window's page.
     grant(d, "midi", {"open", "send"});
     // The program's stored state, for its own pages in the main window only.
-    grant(d, "state", {"load", "write", "clear"});
+    grant(d, "state", {"load", "write", "clear", "set_aside"});
     return d;
 }
 

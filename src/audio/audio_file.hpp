@@ -24,6 +24,9 @@ struct AudioFileInfo {
     std::optional<std::string> cover_art;  // asset address of the picture's file
 };
 
+// Title, artist and album are cut to this many characters: tags are the file's, and nothing shows more.
+inline constexpr std::size_t k_tag_text_limit = 4096;
+
 class cover_folder;
 
 nlohmann::ordered_json to_json(const AudioFileInfo& info);

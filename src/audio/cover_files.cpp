@@ -117,13 +117,65 @@ std::optional<std::string> cover_folder::store(std::span<const unsigned char> by
     if (!there) {
         fs::create_directories(m_dir, ec);
         if (!write_whole(file, bytes)) {
-            std::fprintf(stderr, "halvix: a cover picture could not be written to %s\n", m_dir.c_str());
-            return std::nullopt;
+            std::lock_guard lk(m_mutex);
+            if (m_waiting.contains(name)) return asset_address(file);
+            if (m_waiting_bytes + bytes.size() > k_max_waiting_cover_bytes) {
+                std::fprintf(stderr, "halvix: a cover picture could not be written to %s\n", m_dir.c_str());
+                return std::nullopt;
+            }
+            std::fprintf(stderr,
+                         "halvix: a cover picture could not be written to %s; it waits to be written\n",
+                         m_dir.c_str());
+            m_waiting.emplace(name, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+            m_waiting_bytes += bytes.size();
+            if (!m_retry.joinable())
+                m_retry = std::jthread([this](std::stop_token stop) { retry_loop(stop); });
+            return asset_address(file);
         }
     }
     std::lock_guard lk(m_mutex);
     m_written.insert(name);
+    if (auto it = m_waiting.find(name); it != m_waiting.end()) {
+        m_waiting_bytes -= it->second.size();
+        m_waiting.erase(it);
+    }
     return asset_address(file);
+}
+
+std::size_t cover_folder::waiting() const {
+    std::lock_guard lk(m_mutex);
+    return m_waiting.size();
+}
+
+void cover_folder::write_waiting() {
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> todo;
+    {
+        std::lock_guard lk(m_mutex);
+        for (const auto& [name, bytes] : m_waiting) todo.emplace_back(name, bytes);
+    }
+    for (auto& [name, bytes] : todo) {
+        std::error_code ec;
+        fs::create_directories(m_dir, ec);
+        if (!write_whole(m_dir / name, bytes)) return;  // the disk is still full: the rest waits too
+        std::lock_guard lk(m_mutex);
+        m_written.insert(name);
+        if (auto it = m_waiting.find(name); it != m_waiting.end()) {
+            m_waiting_bytes -= it->second.size();
+            m_waiting.erase(it);
+        }
+    }
+}
+
+void cover_folder::retry_loop(std::stop_token stop) {
+    std::unique_lock lk(m_mutex);
+    while (!stop.stop_requested()) {
+        m_wake.wait_for(lk, stop, m_retry_every, [] { return false; });
+        if (stop.stop_requested()) return;
+        if (m_waiting.empty()) continue;
+        lk.unlock();
+        write_waiting();
+        lk.lock();
+    }
 }
 
 }  // namespace halvix::audio

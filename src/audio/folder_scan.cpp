@@ -15,6 +15,7 @@
 #include "audio/record_text.hpp"
 #include "audio/text_arena.hpp"
 #include "core/parallel.hpp"
+#include "shell/path_text.hpp"
 
 namespace halvix::audio {
 namespace {
@@ -50,7 +51,8 @@ bool is_regular_file(const std::string& path, unsigned char type) {
 // The files to read for `path`, or the missing-path error.
 shell::result<std::vector<std::string>> files_to_read(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return shell::fail("Path does not exist: " + path);
+    if (::stat(path.c_str(), &st) != 0)
+        return shell::fail("Path does not exist: " + shell::path_to_text(path));
     if (!S_ISREG(st.st_mode)) return walk_audio_files(path);
     if (!is_audio_file(path)) return std::vector<std::string>{};
     return std::vector<std::string>{path};

@@ -13,6 +13,7 @@
 #include "audio/tag_reader.hpp"
 #include "core/utf8.hpp"
 #include "shell/fs.hpp"
+#include "shell/path_text.hpp"
 
 namespace halvix::audio {
 namespace {
@@ -25,6 +26,13 @@ shell::result<fd_stream> open_regular(const std::string& path) {
                                                     : shell::os_error_text(file.error().errnum));
     return shell::result<fd_stream>(std::in_place, std::move(file->fd), path,
                                     static_cast<long long>(file->size));
+}
+
+// A tag's text is the file's to choose: a title of megabytes would hold up every view that shows it.
+std::string tag_text(std::string_view raw) {
+    std::string text = core::lossy_utf8(raw);
+    core::truncate_utf8(text, k_tag_text_limit);
+    return text;
 }
 
 shell::result<read_record> read(const std::string& path) {
@@ -44,9 +52,9 @@ shell::result<read_record> read(const std::string& path) {
     read_record record;
     AudioFileInfo& info = record.info;
     if (facts.tag) {
-        info.title = core::lossy_utf8(facts.tag->title);
-        info.artist = core::lossy_utf8(facts.tag->artist);
-        info.album = core::lossy_utf8(facts.tag->album);
+        info.title = tag_text(facts.tag->title);
+        info.artist = tag_text(facts.tag->artist);
+        info.album = tag_text(facts.tag->album);
         record.picture = std::move(facts.tag->picture);
     } else {
         info.title = info.artist = info.album = std::string{};
@@ -56,7 +64,8 @@ shell::result<read_record> read(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) return shell::fail(shell::os_error_text(errno));
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.format = format;
-    info.path = core::lossy_utf8(path);
+    // The page hands this text back to read the file: it must name the same bytes.
+    info.path = shell::path_to_text(path);
     const auto name = text::file_name(path);
     info.name = name ? core::lossy_utf8(*name) : std::string{};
     if (info.title->empty()) {

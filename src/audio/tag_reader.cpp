@@ -34,6 +34,7 @@
 #include "audio/adts.hpp"
 #include "audio/mpeg_frames.hpp"
 #include "audio/vorbis_properties.hpp"
+#include "audio/wav_sizes.hpp"
 
 namespace halvix::audio {
 namespace {
@@ -53,6 +54,7 @@ struct parsed {
     std::vector<found_tag> tags;
     tag_kind primary;
     std::optional<properties> own = std::nullopt;
+    bool readable = false;  // read although TagLib refuses the file
 };
 
 void add(std::vector<found_tag>& tags, bool present, tag_kind kind, TagLib::Tag* tag) {
@@ -69,13 +71,23 @@ parsed open_mpeg(fd_stream& s, bool read_properties) {
     return {std::move(f), std::move(tags), tag_kind::id3v2};
 }
 
-// RIFF WAVE: ID3v2 chunk, RIFF INFO list.
+// RIFF WAVE: ID3v2 chunk, RIFF INFO list. A recording whose sizes were never written in is read as its
+// decoders read it: TagLib takes it for empty or refuses it.
 parsed open_wav(fd_stream& s) {
     auto f = std::make_unique<TagLib::RIFF::WAV::File>(&s);
     std::vector<found_tag> tags;
     add(tags, f->hasID3v2Tag(), tag_kind::id3v2, f->ID3v2Tag());
     add(tags, f->hasInfoTag(), tag_kind::riff_info, f->InfoTag());
-    return {std::move(f), std::move(tags), tag_kind::id3v2};
+    parsed p{std::move(f), std::move(tags), tag_kind::id3v2};
+    if (const auto layout = read_wav_layout(s); layout && layout->unfinished) {
+        const double frames = static_cast<double>(layout->data_bytes / layout->block_align);
+        const double rate = layout->sample_rate;
+        p.own = properties{static_cast<int>(frames * 1000.0 / rate + 0.5),
+                           static_cast<int>(rate * layout->block_align * 8.0 / 1000.0 + 0.5),
+                           static_cast<int>(layout->sample_rate)};
+        p.readable = true;
+    }
+    return p;
 }
 
 // FLAC: Vorbis comment (with the picture blocks), ID3v2, ID3v1.
@@ -232,7 +244,7 @@ shell::result<audio_facts> read_audio_facts(fd_stream& stream, std::string_view 
     const std::string invalid = std::string("The file is not valid ") + fmt.name;
 
     parsed p = fmt.open(stream);
-    if (!p.file->isValid()) return shell::fail(invalid);
+    if (!p.file->isValid() && !p.readable) return shell::fail(invalid);
 
     audio_facts facts;
     if (fmt.adts) {

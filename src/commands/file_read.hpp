@@ -21,6 +21,18 @@ inline constexpr std::uint64_t k_audio_file_limit = std::uint64_t{2} << 30;  // 
 // 2 GiB (<n> bytes); audio files that large are not read".
 shell::result<shell::bytes> read_audio_file(const std::string& path);
 
+// The size in bytes of the regular file at `path`, refused as read_audio_file refuses it.
+shell::result<std::uint64_t> audio_file_size(const std::string& path);
+
+// The most one range read answers: a long track crosses into the page in many small answers, since one
+// large answer holds the page's thread while it arrives.
+inline constexpr std::uint64_t k_audio_range_limit = std::uint64_t{16} << 20;  // 16 MiB
+
+// Up to `length` bytes (at most k_audio_range_limit) of the file from `offset`; fewer at its end, none
+// past it.
+shell::result<shell::bytes> read_audio_file_range(const std::string& path, std::uint64_t offset,
+                                                  std::uint64_t length);
+
 // The file's content as text: "stream did not contain valid UTF-8" when it is not UTF-8.
 shell::result<std::string> read_text_file(const std::string& path);
 

@@ -85,6 +85,18 @@ std::string lossy_utf8(std::string_view s) {
     return out;
 }
 
+void truncate_utf8(std::string& text, std::size_t max_chars) {
+    if (text.size() <= max_chars) return;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a sequence
+        if (chars++ == max_chars) {
+            text.resize(i);
+            return;
+        }
+    }
+}
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

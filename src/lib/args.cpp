@@ -1,5 +1,7 @@
 #include "lib/args.hpp"
 
+#include "shell/path_text.hpp"
+
 namespace halvix::args {
 
 std::string invalid(std::string_view command, std::string_view key, std::string_view reason) {
@@ -59,6 +61,28 @@ shell::result<std::string> text(const shell::invoke_call& call, std::string_view
     if (!v) return shell::fail(v.error());
     if (!(*v)->is_string()) return shell::fail(invalid(call.name, key, type_mismatch(**v, "a string")));
     return (*v)->get<std::string>();
+}
+
+shell::result<std::string> path(const shell::invoke_call& call, std::string_view key) {
+    auto t = text(call, key);
+    if (!t) return t;
+    return shell::path_from_text(*t);
+}
+
+shell::result<std::uint64_t> count(const shell::invoke_call& call, std::string_view key) {
+    auto v = value(call, key);
+    if (!v) return shell::fail(v.error());
+    const auto& j = **v;
+    if (j.is_number_unsigned()) return j.get<std::uint64_t>();
+    if (j.is_number_integer() && j.get<std::int64_t>() >= 0)
+        return static_cast<std::uint64_t>(j.get<std::int64_t>());
+    // The page's numbers are doubles: 4194304.0 is a whole number.
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (d >= 0 && d < 18446744073709551616.0 && d == static_cast<double>(static_cast<std::uint64_t>(d)))
+            return static_cast<std::uint64_t>(d);
+    }
+    return shell::fail(invalid(call.name, key, type_mismatch(j, "a non-negative whole number")));
 }
 
 }  // namespace halvix::args

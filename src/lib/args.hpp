@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -23,5 +24,10 @@ shell::result<const nlohmann::json*> value(const shell::invoke_call& call, std::
 
 // A text argument.
 shell::result<std::string> text(const shell::invoke_call& call, std::string_view key);
+
+// A path argument: a text argument read back into the path's bytes (shell/path_text.hpp).
+shell::result<std::string> path(const shell::invoke_call& call, std::string_view key);
+// A whole number of at least 0 (a float with a fraction, a negative number or text is refused).
+shell::result<std::uint64_t> count(const shell::invoke_call& call, std::string_view key);
 
 }  // namespace halvix::args

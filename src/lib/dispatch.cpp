@@ -37,7 +37,7 @@ invoke_response force_exit(const shell::app_handle& app, const invoke_call&) {
 }
 
 invoke_response read_text_file(const shell::app_handle&, const invoke_call& call) {
-    auto path = args::text(call, "path");
+    auto path = args::path(call, "path");
     if (!path) return invoke_response::error(path.error());
     auto text = commands::read_text_file(*path);
     if (!text) return invoke_response::error(text.error());
@@ -45,9 +45,29 @@ invoke_response read_text_file(const shell::app_handle&, const invoke_call& call
 }
 
 invoke_response read_audio_file(const shell::app_handle&, const invoke_call& call) {
-    auto path = args::text(call, "path");
+    auto path = args::path(call, "path");
     if (!path) return invoke_response::error(path.error());
     auto data = commands::read_audio_file(*path);
+    if (!data) return invoke_response::error(data.error());
+    return invoke_response::raw(std::move(*data));
+}
+
+invoke_response audio_file_size(const shell::app_handle&, const invoke_call& call) {
+    auto path = args::path(call, "path");
+    if (!path) return invoke_response::error(path.error());
+    auto size = commands::audio_file_size(*path);
+    if (!size) return invoke_response::error(size.error());
+    return json_answer(json(*size));
+}
+
+invoke_response read_audio_file_range(const shell::app_handle&, const invoke_call& call) {
+    auto path = args::path(call, "path");
+    if (!path) return invoke_response::error(path.error());
+    auto offset = args::count(call, "offset");
+    if (!offset) return invoke_response::error(offset.error());
+    auto length = args::count(call, "length");
+    if (!length) return invoke_response::error(length.error());
+    auto data = commands::read_audio_file_range(*path, *offset, *length);
     if (!data) return invoke_response::error(data.error());
     return invoke_response::raw(std::move(*data));
 }
@@ -81,7 +101,7 @@ audio::cover_folder& covers_of(const shell::app_handle& app) {
 }
 
 invoke_response scan_audio_folder(const shell::app_handle& app, const invoke_call& call) {
-    auto path = args::text(call, "path");
+    auto path = args::path(call, "path");
     if (!path) return invoke_response::error(path.error());
     auto answer = audio::scan_audio_folder_json(*path, &covers_of(app));
     if (!answer) return invoke_response::error(answer.error());
@@ -89,7 +109,7 @@ invoke_response scan_audio_folder(const shell::app_handle& app, const invoke_cal
 }
 
 invoke_response get_audio_metadata(const shell::app_handle& app, const invoke_call& call) {
-    auto path = args::text(call, "path");
+    auto path = args::path(call, "path");
     if (!path) return invoke_response::error(path.error());
     auto info = audio::read_audio_metadata(*path, &covers_of(app));
     if (!info) return invoke_response::error(info.error());
@@ -116,10 +136,12 @@ struct command {
     invoke_response (*run)(const shell::app_handle&, const invoke_call&);
 };
 
-constexpr std::array<command, 10> k_commands = {{
+constexpr std::array<command, 12> k_commands = {{
     {"force_exit", force_exit},
     {"read_text_file", read_text_file},
     {"read_audio_file", read_audio_file},
+    {"audio_file_size", audio_file_size},
+    {"read_audio_file_range", read_audio_file_range},
     {"list_midi_ports", list_midi_ports},
     {"get_app_settings", get_app_settings},
     {"save_app_settings", save_app_settings},

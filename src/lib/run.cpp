@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "config/context.hpp"
+#include "context.hpp"
 #include "lib/close.hpp"
 #include "lib/dispatch.hpp"
 #include "shell/app.hpp"

@@ -1,12 +1,11 @@
 #include "state/local_storage.hpp"
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <system_error>
 
 #include "core/utf8.hpp"
+#include "state/sqlite.hpp"
 
 namespace halvix::state {
 
@@ -36,23 +35,18 @@ std::string utf8_of_utf16le(const unsigned char* bytes, std::size_t size) {
 }
 
 void read_file(const fs::path& file, std::string_view prefix, entries& out) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return;
+    auto db = sqlite::open(file, sqlite::mode::read_only);
+    if (!db) return;
+    auto s = sqlite::statement::prepare(db->get(), "SELECT key, value FROM ItemTable");
+    if (!s) return;
+    for (auto row = s->step(); row && *row; row = s->step()) {
+        const auto key = s->text(0);
+        if (!key || !key->starts_with(prefix)) continue;
+        const auto value = s->bytes(1);
+        out.insert_or_assign(
+            std::string(*key),
+            utf8_of_utf16le(reinterpret_cast<const unsigned char*>(value.data()), value.size()));
     }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, value FROM ItemTable", -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            if (!key || std::string_view(key).rfind(prefix, 0) != 0) continue;
-            const auto* value = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, 1));
-            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1));
-            out.insert_or_assign(key, value ? utf8_of_utf16le(value, size) : std::string());
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "state/state_db.hpp"
+#include "state/values.hpp"
 
 namespace halvix::state {
 

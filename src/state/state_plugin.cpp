@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "state/local_storage.hpp"
 #include "state/state_db.hpp"
@@ -19,15 +20,39 @@ using json = nlohmann::json;
 // The values stored by earlier versions, which kept them in the webview's local storage.
 constexpr std::string_view k_prefix = "halvix-";
 
-std::string notice_for(const open_report& report) {
-    if (!report.set_aside) return {};
-    return "The stored state could not be read. It was kept as " + report.set_aside->filename().string() +
-           " and Halvix started with its defaults.";
+// {title, lines}: a notice the page shows once, as a failure.
+json notice(std::string title, std::vector<std::string> lines) {
+    return {{"title", std::move(title)}, {"lines", std::move(lines)}};
 }
 
-// {"entries":{"<key>":<value>,...},"notice":...}: the values are JSON already and go in as they are.
-std::string load_answer(const entries& values, const std::string& notice) {
-    std::size_t size = 32 + notice.size();
+json notice_for(const open_report& report) {
+    if (!report.set_aside) return nullptr;
+    return notice("The stored state could not be read",
+                  {report.damage, "It was kept as " + report.set_aside->string() + ".",
+                   "Halvix started with its defaults."});
+}
+
+json set_aside_list(const open_report& report) {
+    json out = json::array();
+    for (const auto& kept : report.values_set_aside) {
+        json one = {{"key", kept.key}};
+        if (kept.file)
+            one["file"] = kept.file->string();
+        else
+            one["error"] = kept.error;
+        out.push_back(std::move(one));
+    }
+    return out;
+}
+
+std::string text_of(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// {"entries":{"<key>":<value>,...},"notice":...,"setAside":[...],"failing":...}: the values are JSON
+// already and go in as they are.
+std::string load_answer(const entries& values, const std::string& rest) {
+    std::size_t size = 32 + rest.size();
     for (const auto& [key, value] : values) size += key.size() + value.size() + 8;
     std::string out;
     out.reserve(size);
@@ -36,12 +61,12 @@ std::string load_answer(const entries& values, const std::string& notice) {
     for (const auto& [key, value] : values) {
         if (!first) out += ',';
         first = false;
-        out += json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+        out += text_of(json(key));
         out += ':';
         out += value;
     }
-    out += R"(},"notice":)";
-    out += notice.empty() ? "null" : json(notice).dump(-1, ' ', false, json::error_handler_t::replace);
+    out += "},";
+    out += rest;
     out += '}';
     return out;
 }
@@ -56,16 +81,23 @@ class plugin final : public shell::plugin {
         options.initial_values = [webview = app.webview_data_dir] {
             return read_local_storage(webview, k_prefix);
         };
-        auto db = state_db::open(app.data_dir / ".state" / "halvix.db", std::move(options));
+        // The page hears when writing starts failing and when it works again.
+        options.on_health = [&host](const std::optional<std::string>& failure) {
+            host.post_to_main([&host, failure] {
+                (void)host.emit("stored-state-health", {{"failing", failure ? json(*failure) : json()}});
+            });
+        };
+        auto db = state_db::open(app.data_dir / ".state" / "halvix.db", options);
         if (!db) {
             // Still a working program: this run keeps its state in memory and says so.
             std::fprintf(stderr, "halvix: %s\n", db.error().c_str());
-            m_notice = "The stored state cannot be opened (" + db.error() +
-                       "). Changes made now are kept only until Halvix ends.";
+            m_notice = notice("The stored state cannot be opened",
+                              {db.error(), "Changes made now are kept only until Halvix ends."});
             db = state_db::open(":memory:");
             if (!db) return shell::fail(db.error());
         } else {
             m_notice = notice_for((*db)->report());
+            m_set_aside = set_aside_list((*db)->report());
             if ((*db)->report().taken_over > 0)
                 std::fprintf(stderr, "halvix: %zu stored value(s) taken over from the webview's storage\n",
                              (*db)->report().taken_over);
@@ -77,6 +109,7 @@ class plugin final : public shell::plugin {
     void invoke(std::string_view command, invoke_call call, shell::reply_fn reply) override {
         if (command == "load") return load(std::move(reply));
         if (command == "write") return reply(write(call));
+        if (command == "set_aside") return reply(set_aside(call));
         if (command == "clear") {
             m_db->clear();
             return reply(invoke_response::json_text("null"));
@@ -84,25 +117,35 @@ class plugin final : public shell::plugin {
         reply(invoke_response::error("Command plugin:state|" + std::string(command) + " not found"));
     }
 
+    // Everything queued is committed, then the WAL is folded into the database file, so a copy of that
+    // file alone (a backup, a move to another machine) holds everything.
     void before_exit() override {
-        if (m_db && !m_db->flush())
-            std::fprintf(stderr, "halvix: values not written before the end were lost\n");
+        if (!m_db) return;
+        if (!m_db->flush()) std::fprintf(stderr, "halvix: values not written before the end were lost\n");
+        if (auto done = m_db->checkpoint(); !done)
+            std::fprintf(stderr, "halvix: the stored state stays in its write-ahead log: %s\n",
+                         done.error().c_str());
     }
 
   private:
     // Off the window's thread (the snapshot may be megabytes), and on a thread of its own: the page waits
     // for it before it shows anything, so it must not queue behind the plugins' network work.
     void load(shell::reply_fn reply) {
-        std::string notice;
+        json rest;
         {
             std::lock_guard lk(m_mutex);
-            notice = std::exchange(m_notice, {});  // shown once
+            rest["notice"] = std::exchange(m_notice, nullptr);  // shown once
+            rest["setAside"] = std::exchange(m_set_aside, json::array());
         }
-        std::thread([db = m_db, notice = std::move(notice), reply = std::move(reply)] {
+        const auto failing = m_db->failing();
+        rest["failing"] = failing ? json(*failing) : json();
+        std::string tail = text_of(rest);
+        tail = tail.substr(1, tail.size() - 2);  // the members, without the braces
+        std::thread([db = m_db, tail = std::move(tail), reply = std::move(reply)] {
             try {
                 auto values = db->load();
                 if (!values) return reply(invoke_response::error(values.error()));
-                reply(invoke_response::json_text(load_answer(*values, notice)));
+                reply(invoke_response::json_text(load_answer(*values, tail)));
             } catch (const std::exception& e) {
                 reply(invoke_response::error(std::string("the stored state cannot be read: ") + e.what()));
             }
@@ -128,9 +171,19 @@ class plugin final : public shell::plugin {
         return invoke_response::json_text("null");
     }
 
+    // {key}: the page cannot use this stored value; its bytes are kept in a file before it is replaced.
+    invoke_response set_aside(const invoke_call& call) {
+        if (!call.args.is_object() || !call.args.contains("key") || !call.args["key"].is_string())
+            return invoke_response::error("invalid args for command set_aside: key must be a text");
+        auto file = m_db->set_aside_value(call.args["key"].get<std::string>());
+        if (!file) return invoke_response::error(file.error());
+        return invoke_response::json_text(text_of(json(file->string())));
+    }
+
     std::shared_ptr<state_db> m_db;
     std::mutex m_mutex;
-    std::string m_notice;
+    json m_notice;
+    json m_set_aside = json::array();
 };
 
 }  // namespace

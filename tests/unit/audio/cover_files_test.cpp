@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "audio_fixtures.hpp"
 
@@ -89,6 +91,37 @@ TEST(CoverFolder, ExtensionComesFromTheTypeElseFromTheBytes) {
         const auto files = files_in(data / "covers");
         ASSERT_EQ(files.size(), 1u) << mime;
         EXPECT_EQ(files[0].extension(), extension) << mime;
+    }
+}
+
+// A full disk stands in as a file where the folder belongs: nothing can be written below it.
+TEST(CoverFolder, APictureThatCannotBeWrittenWaitsAndIsWrittenOnceTheDiskTakesIt) {
+    using namespace std::chrono_literals;
+    struct road {
+        const char* what;
+        std::chrono::milliseconds retry_every;
+        bool store_again;
+    };
+    for (const auto& [what, retry_every, store_again] :
+         {road{"by itself", 10ms, false}, road{"by the next import of it", 1h, true}}) {
+        temp_dir data;
+        const auto dir = data / "covers";
+        { std::ofstream blocker(dir); }
+        cover_folder covers(dir, retry_every);
+        const auto address = covers.store(bytes_of(png), "image/png");
+        ASSERT_TRUE(address) << what;
+        EXPECT_EQ(covers.waiting(), 1u) << what;
+
+        fs::remove(dir);  // space is back
+        if (store_again) {
+            EXPECT_EQ(covers.store(bytes_of(png), "image/png"), address) << what;
+        }
+        for (int i = 0; i < 500 && covers.waiting() > 0; ++i) std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(covers.waiting(), 0u) << what;
+        const auto files = files_in(dir);
+        ASSERT_EQ(files.size(), 1u) << what;
+        EXPECT_EQ(asset_address(files[0]), *address) << what;
+        EXPECT_EQ(content(files[0]), png) << what;
     }
 }
 

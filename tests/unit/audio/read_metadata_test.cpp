@@ -20,6 +20,7 @@
 #include "audio/audio_file.hpp"
 #include "audio/cover_files.hpp"
 #include "audio_fixtures.hpp"
+#include "shell/path_text.hpp"
 
 namespace {
 
@@ -189,7 +190,9 @@ TEST(ReadAudioMetadata, NamesFormatAndTitleComeFromThePath) {
         EXPECT_EQ(info->name, name);
         EXPECT_EQ(info->format, format);
         EXPECT_EQ(info->title, title);
-        EXPECT_EQ(info->path, (dir.path() / name).string());
+        // The name is for showing; the path must name the file again, whatever its bytes.
+        EXPECT_EQ(info->path, shell::path_to_text(path));
+        EXPECT_EQ(shell::path_from_text(info->path), path);
     }
 }
 
@@ -380,6 +383,75 @@ TEST(ReadAudioMetadata, WaveTakesId3v2OverRiffInfo) {
     EXPECT_EQ(b->title, "Info Title");
     EXPECT_EQ(a->duration_sec, 2.0f);
     EXPECT_EQ(a->bitrate, 1411u);
+}
+
+}  // namespace
+
+namespace {
+
+// A recorder stopped short leaves the sizes it meant to write at the end: 0xFFFFFFFF or 0 in the RIFF and
+// data sizes, the samples all there. Such files are read with the length their samples give.
+TEST(ReadAudioMetadata, WaveWhoseSizesWereNeverWrittenInHasTheLengthOfItsSamples) {
+    temp_dir dir;
+    const std::string whole = file_text(fixture("tone.wav"));  // 2 s, 44.1 kHz, stereo, 16 bit
+    const std::size_t data = whole.find("data");
+    ASSERT_NE(data, std::string::npos);
+    const auto with_sizes = [&](std::uint32_t riff, std::uint32_t size, std::size_t cut = 0) {
+        std::string bytes = whole.substr(0, whole.size() - cut);
+        std::memcpy(bytes.data() + 4, &riff, 4);  // little-endian, as the file has it
+        std::memcpy(bytes.data() + data + 4, &size, 4);
+        return bytes;
+    };
+    struct row {
+        const char* name;
+        std::string bytes;
+        float seconds;
+    } rows[] = {
+        {"max.wav", with_sizes(0xFFFFFFFFu, 0xFFFFFFFFu), 2.0f},
+        {"zero.wav", with_sizes(0, 0), 2.0f},
+        // Half the samples written, the planned sizes in the header.
+        {"short.wav",
+         with_sizes(static_cast<std::uint32_t>(whole.size() - 8),
+                    static_cast<std::uint32_t>(whole.size() - data - 8), 176400),
+         1.0f},
+        // A stray byte after the last whole frame counts for nothing.
+        {"odd.wav", with_sizes(0, 0) + "x", 2.0f},
+    };
+    for (const auto& r : rows) {
+        std::ofstream(dir.path() / r.name, std::ios::binary) << r.bytes;
+        const auto info = read_audio_metadata(dir / r.name);
+        ASSERT_TRUE(info) << r.name << ": " << info.error();
+        EXPECT_EQ(info->duration_sec, r.seconds) << r.name;
+        EXPECT_EQ(info->sample_rate, 44100u) << r.name;
+        EXPECT_EQ(info->bitrate, 1411u) << r.name;
+        EXPECT_EQ(info->title, audio_test::fs::path(r.name).stem().string()) << r.name;
+    }
+    // The folder import lists them all.
+    const auto list = halvix::audio::scan_audio_folder(dir.path().string());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->size(), std::size(rows));
+}
+
+TEST(ReadAudioMetadata, TagTextsAreCutToTheLimit) {
+    temp_dir dir;
+    const std::string path = dir.copy("untagged_cbr.mp3", "long.mp3");
+    const std::size_t limit = halvix::audio::k_tag_text_limit;
+    {
+        TagLib::MPEG::File f(path.c_str());
+        f.ID3v2Tag(true)->setTitle(TagLib::String(std::string(2'000'000, 't')));
+        // Two-byte characters: the cut falls between them, never inside one.
+        std::string artist;
+        for (std::size_t i = 0; i < limit + 10; ++i) artist += "\xC3\xA9";
+        f.ID3v2Tag()->setArtist(TagLib::String(artist, TagLib::String::UTF8));
+        f.ID3v2Tag()->setAlbum("Short");
+        ASSERT_TRUE(f.save(TagLib::MPEG::File::ID3v2));
+    }
+    const auto info = read_audio_metadata(path);
+    ASSERT_TRUE(info) << info.error();
+    EXPECT_EQ(*info->title, std::string(limit, 't'));
+    ASSERT_EQ(info->artist->size(), 2 * limit);
+    EXPECT_EQ(info->artist->substr(0, 2), "\xC3\xA9");
+    EXPECT_EQ(info->album, "Short");
 }
 
 }  // namespace

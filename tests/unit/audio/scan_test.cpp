@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "audio/audio_file.hpp"
 #include "audio/cover_files.hpp"
 #include "audio_fixtures.hpp"
+#include "lib/dispatch.hpp"
+#include "shell/path_text.hpp"
 
 namespace {
 
@@ -257,6 +261,50 @@ TEST(ScanAudioFolder, UnreadableFolderIsSkippedAndItsSiblingsListed) {
     got = scan_as_ordinary_user(dir / "locked", ran);
     ASSERT_TRUE(ran);
     EXPECT_TRUE(got.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A name that is not UTF-8 (here Latin-1, from an old disk) reaches the page as a text that names the
+// same bytes: the page's read of the scanned path answers the file itself.
+TEST(ScanAudioFolder, NameThatIsNotUtf8IsReadBackByteForByte) {
+    temp_dir dir;
+    const std::string file = dir.copy("tone.wav", "caf\xE9/\xFF na\xEFve.wav");
+    shell::app_handle app;
+    app.identifier = "com.corvane.halvix";
+    app.data_dir = dir.path() / "data";
+    const auto call = [](std::string name, nlohmann::json args) {
+        shell::invoke_call c;
+        c.name = std::move(name);
+        c.args = std::move(args);
+        return c;
+    };
+    // The page holds the folder as the host gave it out: a dialog's pick has the same text.
+    const auto scanned = halvix::dispatch_command(
+        app, call("scan_audio_folder", {{"path", shell::path_to_text(dir.path().string())}}));
+    ASSERT_TRUE(scanned && scanned->type == shell::invoke_response::kind::json) << scanned->text;
+    const auto records = nlohmann::json::parse(scanned->text);
+    ASSERT_EQ(records.size(), 1u) << scanned->text;
+    const std::string text = records[0]["path"];
+    EXPECT_EQ(text, dir.path().string() + "/caf" + std::string("\0\xC3\xA9", 3) + "/" +
+                        std::string("\0\xC3\xBF", 3) + " na" + std::string("\0\xC3\xAF", 3) + "ve.wav");
+    EXPECT_EQ(records[0]["duration_sec"], 2.0);
+
+    const auto read = halvix::dispatch_command(app, call("read_audio_file", {{"path", text}}));
+    ASSERT_TRUE(read && read->type == shell::invoke_response::kind::binary) << read->text;
+    std::ifstream in(file, std::ios::binary);
+    const std::string want{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(std::string(read->data.begin(), read->data.end()) == want);
+    const auto meta = halvix::dispatch_command(app, call("get_audio_metadata", {{"path", text}}));
+    ASSERT_TRUE(meta && meta->type == shell::invoke_response::kind::json) << meta->text;
+    EXPECT_EQ(nlohmann::json::parse(meta->text)["path"], text);
+    // An ordinary path is the same text as before.
+    const std::string plain = dir.copy("tone.wav", "plain/Café.wav");
+    const auto one = halvix::dispatch_command(app, call("scan_audio_folder", {{"path", plain}}));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(nlohmann::json::parse(one->text)[0]["path"], plain);
 }
 
 }  // namespace

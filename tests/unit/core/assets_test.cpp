@@ -8,7 +8,7 @@
 #include <fstream>
 #include <random>
 
-#include "config/context.hpp"
+#include "context.hpp"
 #include "packer.hpp"
 #include "temp_folder.hpp"
 

@@ -1,7 +1,7 @@
 // The compiled allow-list as the shell's permission authority sees it.
 #include <gtest/gtest.h>
 
-#include "config/permissions.hpp"
+#include "permissions.hpp"
 
 namespace {
 
@@ -39,6 +39,7 @@ TEST(PermissionAuthority, GrantsAndRefusals) {
         {"main", true, "state", "load", true},
         {"main", true, "state", "write", true},
         {"main", true, "state", "clear", true},
+        {"main", true, "state", "set_aside", true},
         {"main", true, "midi", "open", true},
         {"main", true, "midi", "send", true},
         // Setters outside the grants, unknown commands and modules.
@@ -75,7 +76,7 @@ TEST(PermissionAuthority, GrantsAndRefusals) {
 
 TEST(PermissionAuthority, AllowListShape) {
     const auto& data = authority().data();
-    EXPECT_EQ(data.allowed.size(), 158u);
+    EXPECT_EQ(data.allowed.size(), 159u);
     EXPECT_TRUE(data.denied.empty());
     EXPECT_EQ(data.command_scopes.size(), 3u);
     ASSERT_EQ(data.global_scopes.size(), 1u);
