@@ -35,11 +35,12 @@ function armIdleCheck() {
 
 /**
  * Lets the context be suspended whenever no `busy` (one per player: the engine, the deck) says something
- * sounds, checked every IDLE_SUSPEND_MS.
+ * sounds, checked every IDLE_SUSPEND_MS. Answers its removal.
  */
-export function suspendWhenIdle(busy: () => boolean): void {
+export function suspendWhenIdle(busy: () => boolean): () => void {
   sounding.add(busy);
   armIdleCheck();
+  return () => void sounding.delete(busy);
 }
 
 /** The shared context, created on first use; a suspended context is asked to resume on every call. */

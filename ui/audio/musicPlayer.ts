@@ -1,6 +1,5 @@
 // The page's one music deck and what its callers name: the track record, the effect types and the
-// decoded-track preload. The deck counts as sound for the shared context's idle suspension.
-import { suspendWhenIdle } from './context';
+// decoded-track preload.
 import { MusicPlayer } from './deck/player';
 
 export { MusicPlayer, TRACK_BUFFER_NOT_FOUND } from './deck/player';
@@ -19,4 +18,3 @@ export { EffectsChain } from './deck/effectsChain';
 export { preloadTrackBuffer, createTrackPreloader } from './deck/preload';
 
 export const musicPlayer = new MusicPlayer();
-suspendWhenIdle(() => musicPlayer.isSounding());

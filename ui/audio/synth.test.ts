@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
+import { PIECE_BYTES } from './filePieces';
 
 type Synth = typeof import('./synth');
 
@@ -204,32 +205,49 @@ describe('loadAudioBuffer', () => {
     { source: '/home/op/sounds/horn.wav', shell: false, native: false },
   ];
 
+  /** A native side holding `file`: its size, and ranges of it as views inside a larger buffer. */
+  const nativeFile = (file: Uint8Array) => (command: string, args?: unknown) => {
+    if (command === 'audio_file_size') return Promise.resolve(file.length);
+    const { offset = 0, length = 0 } = (args ?? {}) as Record<string, number>;
+    const padded = new Uint8Array(length + 2);
+    padded.set(file.subarray(offset, offset + length), 1);
+    return Promise.resolve(new Uint8Array(padded.buffer, 1, Math.min(length, file.length - offset)));
+  };
+
   it.each(routes)(
     '$source inside the shell: $shell, read natively: $native',
     async ({ source, shell, native }) => {
-      const whole = Uint8Array.from([7, 7, 1, 2, 3, 7]);
-      invokeMock.mockImplementation(() => Promise.resolve(new Uint8Array(whole.buffer, 2, 3)));
+      invokeMock.mockImplementation(nativeFile(Uint8Array.from([1, 2, 3])));
       const { loadAudioBuffer } = await freshSynth({ shell });
       await loadAudioBuffer(source);
       if (native) {
-        expect(invokeMock).toHaveBeenCalledWith('read_audio_file', { path: source });
+        expect(invokeMock).toHaveBeenCalledWith('read_audio_file_range', {
+          path: source,
+          offset: 0,
+          length: 3,
+        });
         expect(fetchMock).not.toHaveBeenCalled();
       } else {
         expect(invokeMock).not.toHaveBeenCalled();
         expect(fetchMock).toHaveBeenCalledWith(source);
       }
-      // Exactly the viewed bytes reach the decoder.
+      // Exactly the file's bytes reach the decoder.
       const bytes = decode.mock.calls[0][0] as ArrayBuffer;
       expect(Array.from(new Uint8Array(bytes))).toEqual([1, 2, 3]);
     },
   );
 
-  it('hands a native answer that fills its whole buffer to the decoder without a copy', async () => {
-    const whole = Uint8Array.from([1, 2, 3]);
-    invokeMock.mockImplementation(() => Promise.resolve(whole));
+  it('reads a long file in pieces, never as one answer, into one buffer of exactly its bytes', async () => {
+    const file = Uint8Array.from({ length: 5 * 1024 * 1024 + 7 }, (_, i) => i % 251);
+    invokeMock.mockImplementation(nativeFile(file));
     const { loadAudioBuffer } = await freshSynth({ shell: true });
-    await loadAudioBuffer('/home/op/horn.wav');
-    expect(decode.mock.calls[0][0]).toBe(whole.buffer);
+    await loadAudioBuffer('/home/op/long.wav');
+    const ranges = invokeMock.mock.calls.filter((c) => c[0] === 'read_audio_file_range');
+    expect(ranges.length).toBe(Math.ceil(file.length / PIECE_BYTES));
+    expect(invokeMock).not.toHaveBeenCalledWith('read_audio_file', expect.anything());
+    const bytes = new Uint8Array(decode.mock.calls[0][0] as ArrayBuffer);
+    expect(bytes.length).toBe(file.length);
+    expect(bytes.findIndex((b, i) => b !== file[i])).toBe(-1);
   });
 
   it('passes the native read error through unchanged', async () => {

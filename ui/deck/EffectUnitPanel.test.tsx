@@ -3,7 +3,9 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { knobAngle } from '../components/knobMath';
 import { useSettings } from '../store/settings';
 import { EffectUnitPanel } from './EffectUnitPanel';
-import { fakeToolDeck, renderWithDeck, resetStores } from './toolTesting';
+import { fakeDeck } from '../testing/deck';
+import { renderWithDeck, resetStores } from '../testing/deckTools';
+import { chooseFrom, openList } from '../testing/listBox';
 
 afterEach(cleanup);
 beforeEach(() => resetStores());
@@ -16,7 +18,7 @@ const dial = (knob: string) => part(knob).querySelector('.cursor-ns-resize') as 
 describe('EffectUnitPanel', () => {
   it('hands the stored settings to the deck at mount', () => {
     useSettings.setState({ effectOn: true, effectType: 'flanger', effectDepth: 0.3, effectBeat: 2 });
-    const deck = fakeToolDeck();
+    const deck = fakeDeck({ track: { bpm: 120 } });
     renderWithDeck(deck, <EffectUnitPanel />);
     expect(deck.calls).toEqual([
       ['setEffectEnabled', true],
@@ -27,19 +29,21 @@ describe('EffectUnitPanel', () => {
   });
 
   it('switches on, and a change of type switches the effect off', () => {
-    renderWithDeck(fakeToolDeck(), <EffectUnitPanel />);
+    renderWithDeck(fakeDeck({ track: { bpm: 120 } }), <EffectUnitPanel />);
     const power = screen.getByRole('switch', { name: 'Effect' });
     fireEvent.click(power);
     expect(useSettings.getState().effectOn).toBe(true);
     expect(power.getAttribute('aria-checked')).toBe('true');
-    fireEvent.change(screen.getByRole('combobox', { name: 'Effect type' }), { target: { value: 'reverb' } });
+    expect(openList('Effect type')).toEqual(['ECHO', 'ECHO OUT', 'REVERB', 'FLANGER']);
+    chooseFrom('Effect type', 'REVERB');
     expect(useSettings.getState()).toMatchObject({ effectType: 'reverb', effectOn: false });
+    expect(screen.getByRole('combobox', { name: 'Effect type' }).textContent).toBe('REVERB');
   });
 
   it('shows a stored "none" as the first type', () => {
     useSettings.setState({ effectType: 'none' });
-    renderWithDeck(fakeToolDeck(), <EffectUnitPanel />);
-    expect((screen.getByRole('combobox', { name: 'Effect type' }) as HTMLSelectElement).value).toBe('echo');
+    renderWithDeck(fakeDeck({ track: { bpm: 120 } }), <EffectUnitPanel />);
+    expect(screen.getByRole('combobox', { name: 'Effect type' }).textContent).toBe('ECHO');
   });
 
   it.each([
@@ -47,13 +51,13 @@ describe('EffectUnitPanel', () => {
     [3, 0, '3'],
   ])('puts the Beat knob for %s at %s with "%s" below', (beat, position, label) => {
     useSettings.setState({ effectBeat: beat });
-    renderWithDeck(fakeToolDeck(), <EffectUnitPanel />);
+    renderWithDeck(fakeDeck({ track: { bpm: 120 } }), <EffectUnitPanel />);
     expect(rotor('effect-beat')).toBe(`rotate(${knobAngle(position)}deg)`);
     expect(part('effect-beat-value').textContent).toBe(label);
   });
 
   it('sets the beat from the knob and the depth, a double-click centring it', () => {
-    renderWithDeck(fakeToolDeck(), <EffectUnitPanel />);
+    renderWithDeck(fakeDeck({ track: { bpm: 120 } }), <EffectUnitPanel />);
     fireEvent.mouseDown(dial('effect-beat'), { clientY: 500 });
     fireEvent.mouseMove(window, { clientY: 0 });
     fireEvent.mouseUp(window);

@@ -1,6 +1,7 @@
 // The deck's effect unit: on/off switch, type, beat length and depth, all kept in the settings.
 import { useEffect } from 'react';
 import { Knob } from '../components/Knob';
+import { ListBox } from '../components/ListBox';
 import { Tooltip } from '../components/Tooltip';
 import { classNames } from '../components/utils';
 import { useSettings } from '../store/settings';
@@ -33,7 +34,7 @@ export function EffectUnitPanel() {
   useEffect(() => deck.setEffectDepth(depth), [deck, depth]);
   useEffect(() => deck.setEffectBeat(beat), [deck, beat]);
 
-  const shownType = EFFECT_OPTIONS.some((o) => o.value === type) ? type : EFFECT_OPTIONS[0].value;
+  const shownType = EFFECT_OPTIONS.find((o) => o.value === type)?.value ?? EFFECT_OPTIONS[0].value;
 
   return (
     <div className="flex items-center gap-3" data-part="effect-unit">
@@ -55,21 +56,17 @@ export function EffectUnitPanel() {
           )}
         />
       </button>
-      <select
-        aria-label="Effect type"
+      <ListBox
+        label="Effect type"
         value={shownType}
-        onChange={(e) => {
-          set('effectType', e.target.value as EffectChoice);
+        options={EFFECT_OPTIONS}
+        onChange={(type: EffectChoice) => {
+          set('effectType', type);
           set('effectOn', false);
         }}
         className="h-8 rounded-md border border-border bg-bg-card px-1.5 font-mono text-xs font-bold text-slate-200"
-      >
-        {EFFECT_OPTIONS.map((o) => (
-          <option key={o.value} value={o.value}>
-            {o.label}
-          </option>
-        ))}
-      </select>
+        listClassName="font-mono text-xs font-bold"
+      />
       <div className="flex flex-col items-center gap-1" data-part="effect-beat">
         <span className={caption}>Beat</span>
         <Tooltip label="Effect Beat/Rate">

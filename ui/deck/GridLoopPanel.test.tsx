@@ -4,18 +4,18 @@ import { loopsOf, useCues } from '../store/cues';
 import { useLibrary } from '../store/library';
 import { useSettings } from '../store/settings';
 import { GridLoopPanel } from './GridLoopPanel';
-import { fakeToolDeck, renderWithDeck, resetStores, type FakeToolDeck } from './toolTesting';
+import { fakeDeck, type FakeDeck } from '../testing/deck';
+import { renderWithDeck, resetStores } from '../testing/deckTools';
 
 afterEach(cleanup);
 beforeEach(() => resetStores());
 
 const loops = () => loopsOf(useCues.getState(), 't1');
 const centre = () => screen.getByRole('button', { name: /activate loop/i });
-const deckRegions = (deck: FakeToolDeck) =>
-  deck.calls.filter((c) => c[0] === 'setLoopRegion').map((c) => c[1]);
+const deckRegions = (deck: FakeDeck) => deck.calls.filter((c) => c[0] === 'setLoopRegion').map((c) => c[1]);
 
-function mount(track: FakeToolDeck['track'] = { bpm: 120 }, time = 3) {
-  const deck = fakeToolDeck(track);
+function mount(track: FakeDeck['track'] = { bpm: 120 }, time = 3) {
+  const deck = fakeDeck({ track });
   deck.time = time;
   renderWithDeck(deck, <GridLoopPanel />);
   return deck;
@@ -71,7 +71,7 @@ describe('GridLoopPanel', () => {
     ['a tempo that is text', { bpm: '120' }],
     ['no track', null],
   ])('makes no loop with %s', (_, track) => {
-    mount(track as FakeToolDeck['track']);
+    mount(track as FakeDeck['track']);
     fireEvent.click(centre());
     expect(loops()).toEqual([]);
     expect(centre().getAttribute('aria-label')).toBe('Activate loop');

@@ -4,7 +4,8 @@ import { cuesOf, useCues } from '../store/cues';
 import { useSettings } from '../store/settings';
 import { useShortcuts } from '../store/shortcuts';
 import { HotcuesPanel } from './HotcuesPanel';
-import { fakeToolDeck, renderWithDeck, resetStores } from './toolTesting';
+import { fakeDeck } from '../testing/deck';
+import { renderWithDeck, resetStores } from '../testing/deckTools';
 
 afterEach(cleanup);
 beforeEach(() => resetStores());
@@ -20,7 +21,7 @@ describe('HotcuesPanel', () => {
   it('sets a cue from an empty third slot into the second, bound to 3, taking the key from its holder', () => {
     addCue(1, 'Intro', '#3B82F6');
     useShortcuts.getState().setBinding('pad_2', '3', 'Pad 3');
-    const deck = fakeToolDeck({ bpm: 120, gridOffset: 0.1 });
+    const deck = fakeDeck({ track: { bpm: 120, gridOffset: 0.1 } });
     deck.time = 10.34;
     renderWithDeck(deck, <HotcuesPanel />);
     fireEvent.click(slot(3));
@@ -38,7 +39,7 @@ describe('HotcuesPanel', () => {
 
   it('sets at the unsnapped position with quantise off, and jumps from a filled slot', () => {
     useSettings.getState().set('quantizeEnabled', false);
-    const deck = fakeToolDeck();
+    const deck = fakeDeck({ track: { bpm: 120 } });
     deck.time = 10.34;
     renderWithDeck(deck, <HotcuesPanel />);
     fireEvent.click(slot(1));
@@ -50,7 +51,7 @@ describe('HotcuesPanel', () => {
   });
 
   it('removing the first of three by right-click moves the others left with their names, colours and keys', () => {
-    const deck = fakeToolDeck({});
+    const deck = fakeDeck({ track: {} });
     renderWithDeck(deck, <HotcuesPanel />);
     for (const n of [1, 2, 3]) fireEvent.click(slot(n));
     const [first, second, third] = cues();
@@ -66,7 +67,7 @@ describe('HotcuesPanel', () => {
   });
 
   it('learns a key with Shift-click, swallowing it, Escape included', () => {
-    const deck = fakeToolDeck({});
+    const deck = fakeDeck({ track: {} });
     renderWithDeck(deck, <HotcuesPanel />);
     fireEvent.click(slot(1));
     fireEvent.click(slot(1), { shiftKey: true });
@@ -88,7 +89,7 @@ describe('HotcuesPanel', () => {
 
   it('does nothing without a current track', () => {
     resetStores(null);
-    const deck = fakeToolDeck();
+    const deck = fakeDeck({ track: { bpm: 120 } });
     renderWithDeck(deck, <HotcuesPanel />);
     fireEvent.click(slot(1));
     fireEvent.click(slot(1), { altKey: true });

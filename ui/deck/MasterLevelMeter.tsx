@@ -3,12 +3,13 @@
 // are still settling.
 import { useEffect, useRef } from 'react';
 import { createReadoutClock } from '../audio/readout';
-import { drawable } from './canvas';
+import { drawable, redrawCanvas, type CanvasRect } from './canvas';
 import { useDeck } from './liveDeck';
 import {
   METER_SCALE_DB,
   METER_SEGMENTS,
   barAtRest,
+  changedSegments,
   litSegments,
   peakSegment,
   rawLevels,
@@ -18,28 +19,47 @@ import {
   stepBar,
   type BarState,
 } from './meter';
+import { deckInk, type Ink } from './ink';
+import { deckFrames } from './frameBudget';
+
+/** What a bar shows: how many segments are lit, which one marks the peak, in which ink. */
+interface Shown {
+  lit: number;
+  peak: number;
+  ink: Ink;
+}
+
+const shownBars = new WeakMap<HTMLCanvasElement, Shown>();
 
 function drawBar(canvas: HTMLCanvasElement, bar: BarState) {
   const W = canvas.clientWidth;
   const H = canvas.clientHeight;
-  const ratio = window.devicePixelRatio || 1;
-  const bw = Math.round(W * ratio);
-  const bh = Math.round(H * ratio);
-  if (canvas.width !== bw) canvas.width = bw;
-  if (canvas.height !== bh) canvas.height = bh;
-  const ctx = canvas.getContext('2d');
-  if (!ctx) return;
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-  ctx.clearRect(0, 0, W, H);
-  const lit = litSegments(bar.level);
-  const peak = peakSegment(bar.peak);
-  for (let i = 0; i < METER_SEGMENTS; i++) {
-    const { top, height } = segmentBox(i, H);
-    ctx.fillStyle = segmentColour(i, i < lit || i === peak);
-    ctx.fillRect(0, top, W, height);
+  const next: Shown = { lit: litSegments(bar.level), peak: peakSegment(bar.peak), ink: deckInk() };
+  const last = shownBars.get(canvas);
+  let dirty: CanvasRect | null = null;
+  if (last && last.ink === next.ink) {
+    // Only the segments that turned on or off are painted again.
+    const changed = changedSegments(last, next);
+    if (changed.length === 0 && canvas.width === Math.round(W * (window.devicePixelRatio || 1))) return;
+    if (changed.length > 0) {
+      const top = segmentBox(changed[changed.length - 1], H).top;
+      const low = segmentBox(changed[0], H);
+      dirty = { x: 0, y: top - 1, w: W, h: low.top + low.height - top + 2 };
+    }
   }
-  canvas.dataset.lit = String(lit);
-  canvas.dataset.peak = String(peak);
+  const ctx = redrawCanvas(canvas, W, H, dirty, (c) => {
+    for (let i = 0; i < METER_SEGMENTS; i++) {
+      const { top, height } = segmentBox(i, H);
+      const on = i < next.lit || i === next.peak;
+      // A lit segment is the reading and must stand out; the unlit ones are the bar's faint track.
+      c.fillStyle = on ? next.ink.mark(segmentColour(i, true)) : segmentColour(i, false);
+      c.fillRect(0, top, W, height);
+    }
+  });
+  if (!ctx) return;
+  shownBars.set(canvas, next);
+  canvas.dataset.lit = String(next.lit);
+  canvas.dataset.peak = String(next.peak);
 }
 
 export function MasterLevelMeter() {
@@ -53,6 +73,8 @@ export function MasterLevelMeter() {
     analyser.fftSize = 256;
     const bytes = new Uint8Array(256);
     let bars: [BarState, BarState] = [restingBar(), restingBar()];
+    const busy = () =>
+      deck.deck.isMoving() || deck.soundsElsewhere() || !barAtRest(bars[0]) || !barAtRest(bars[1]);
     const clock = createReadoutClock({
       sample: () => {
         analyser.getByteTimeDomainData(bytes);
@@ -60,12 +82,13 @@ export function MasterLevelMeter() {
         bars = [stepBar(bars[0], l), stepBar(bars[1], r)];
         return bars;
       },
-      busy: () =>
-        deck.deck.isMoving() || deck.soundsElsewhere() || !barAtRest(bars[0]) || !barAtRest(bars[1]),
+      busy,
     });
     const draw = () => {
       const [l, r] = [left.current, right.current];
       if (!l?.isConnected || !r?.isConnected || !drawable(l) || !drawable(r)) return;
+      // The bars follow every frame; while more frames come they are painted on the deck's budget.
+      if (busy() && !deckFrames.due()) return;
       drawBar(l, bars[0]);
       drawBar(r, bars[1]);
     };
@@ -92,7 +115,7 @@ export function MasterLevelMeter() {
       ))}
       <div className="flex flex-col justify-between pt-3.5 font-mono text-[8px] leading-none text-slate-400">
         {METER_SCALE_DB.map((db) => (
-          <span key={db} style={{ opacity: db === 0 ? 0.9 : 0.55 }}>
+          <span key={db} style={{ opacity: db === 0 ? 1 : 0.9 }}>
             {String(db)}
           </span>
         ))}

@@ -4,7 +4,8 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type MouseEv
 import { classNames, formatTime } from '../components/utils';
 import { CUE_COLORS, cuesOf, loopsOf, useCues } from '../store/cues';
 import { useSettings } from '../store/settings';
-import { primaryTriple, prepareCanvas } from './canvas';
+import { playheadSpan, primaryTriple, redrawCanvas } from './canvas';
+import { deckInk } from './ink';
 import { useDeck } from './liveDeck';
 import { drawOverview } from './overviewDraw';
 import { quantizeTime } from './quantize';
@@ -34,30 +35,61 @@ export function OverviewWaveform({ trackId, className, height = 110 }: OverviewW
   const [hover, setHover] = useState<{ x: number; time: number | null } | null>(null);
   const drag = useRef({ dragging: false, x: 0, at: 0, time: 0, left: 0, width: 1 });
 
-  const draw = useCallback(() => {
-    const el = canvas.current;
-    const ctx = el && prepareCanvas(el, w, h);
-    if (!ctx) return;
-    const { time, duration } = deck.position.snapshot();
-    drawOverview(ctx, {
-      w,
-      h,
-      peaks,
-      time,
-      duration,
-      style,
-      primary: primaryTriple(),
-      cues,
-      loops,
-      hoverX: hover?.x ?? null,
-    });
-    el.dataset.drawn = peaks && duration > 0 ? 'track' : 'empty';
-    el.dataset.time = time.toFixed(3);
-    // theme: any change redraws with the new primary colour
-  }, [deck, w, h, peaks, style, cues, loops, hover, theme]); // eslint-disable-line react-hooks/exhaustive-deps
+  // The deck time the playhead was last drawn at, for a frame that only moves it.
+  const shown = useRef<{ time: number; duration: number } | null>(null);
 
-  useLayoutEffect(draw, [draw]);
-  useEffect(() => deck.position.subscribe(draw), [deck, draw]);
+  const draw = useCallback(
+    (moved = false) => {
+      const el = canvas.current;
+      if (!el) return;
+      const now = deck.position.snapshot();
+      const { duration } = now;
+      const ratio = window.devicePixelRatio || 1;
+      const column = (t: number) => Math.floor((t / duration) * w * ratio);
+      const last = shown.current;
+      const same = last !== null && last.duration === duration && Number.isFinite(column(now.time));
+      // Until the playhead reaches another device pixel it stays where it was drawn, in every redraw, so
+      // a frame that moves it less shows nothing new and draws nothing.
+      const time = same && column(last.time) === column(now.time) ? last.time : now.time;
+      const x = (time / duration) * w;
+      let dirty = null;
+      if (moved && same) {
+        // The played part and the playhead change only between where it was and where it is.
+        dirty = playheadSpan((last.time / duration) * w, x, h);
+        if (!dirty) return;
+      }
+      const ctx = redrawCanvas(el, w, h, dirty, (c) =>
+        drawOverview(c, {
+          w,
+          h,
+          peaks,
+          time,
+          duration,
+          style,
+          primary: primaryTriple(),
+          cues,
+          loops,
+          hoverX: hover?.x ?? null,
+          // The panel shows the overview at 80 % until the pointer is over it.
+          ink: deckInk(0.8),
+        }),
+      );
+      if (!ctx) return;
+      shown.current = { time, duration };
+      el.dataset.drawn = peaks && duration > 0 ? 'track' : 'empty';
+      el.dataset.time = time.toFixed(3);
+      // theme: any change redraws with the new primary colour
+    },
+    [deck, w, h, peaks, style, cues, loops, hover, theme], // eslint-disable-line react-hooks/exhaustive-deps
+  );
+
+  useLayoutEffect(() => draw(), [draw]);
+  // The root writes a new theme onto the page after this component's effects have run: draw once more then.
+  useEffect(() => {
+    const later = setTimeout(() => draw(), 0);
+    return () => clearTimeout(later);
+  }, [theme]); // eslint-disable-line react-hooks/exhaustive-deps
+  useEffect(() => deck.position.subscribe(() => draw(true)), [deck, draw]);
 
   const timeAt = (clientX: number, left: number, width: number) =>
     ((clientX - left) / width) * deck.position.snapshot().duration;

@@ -1,21 +1,20 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { PlayerTrack } from '../audio/musicPlayer';
 import { useCues } from '../store/cues';
 import { useLibrary, type LibraryTrack } from '../store/library';
 import { usePlaylists } from '../store/playlists';
 import { DEFAULT_SETTINGS, useSettings } from '../store/settings';
-import { createFakeDeck } from './fakeDeck';
-import { DeckContext } from './ports';
+import type { DeckPort } from '../audio/ports';
+import { audioWrapper } from '../testing/audio';
+import { recording } from '../testing/recording';
 import { TransportPanel } from './TransportPanel';
-import {
-  TransportContext,
-  type DeckState,
-  type TransportDeck,
-  type TransportEvents,
-  type TransportPorts,
-} from './transportPorts';
+import type { DeckState, TransportDeck, TransportEvents, TransportPorts } from './transportPorts';
+
+// The drawings have their own tests; here they would decode the shown track through the same preload.
+vi.mock('./OverviewWaveform', () => ({ OverviewWaveform: () => null }));
+vi.mock('./ZoomedWaveform', () => ({ ZoomedWaveform: () => null }));
+vi.mock('./MasterLevelMeter', () => ({ MasterLevelMeter: () => null }));
 
 const track = (id: string, extra: Partial<LibraryTrack> = {}): LibraryTrack => ({
   id,
@@ -57,6 +56,7 @@ class FakePlayer implements TransportDeck {
     this.queue = [...ids];
     this.queueIndex = index;
   };
+  upcoming = () => this.queue[this.queueIndex + 1] ?? null;
   setTransitionMode = (mode: string, duration: number) => void this.calls.push(`mode ${mode} ${duration}`);
   setEventHandlers = (handlers: TransportEvents) => void (this.events = handlers);
   load = async (record: PlayerTrack, autoplay: boolean) => {
@@ -98,8 +98,6 @@ let ports: TransportPorts & { preloaded: string[]; volumes: string[] };
 
 beforeEach(() => {
   vi.useFakeTimers();
-  // jsdom has no canvas; the drawings skip a canvas without a context.
-  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
   player = new FakePlayer();
   const preloaded: string[] = [];
   const volumes: string[] = [];
@@ -110,8 +108,10 @@ beforeEach(() => {
       setMasterVolume: (v) => void volumes.push(`master ${v}`),
       setMusicVolume: (v) => void volumes.push(`music ${v}`),
     },
-    preload: async (url) => void preloaded.push(url),
-    later: (callback, ms) => void setTimeout(callback, ms),
+    preload: async (url) => {
+      preloaded.push(url);
+      return null;
+    },
     preloaded,
     volumes,
   };
@@ -128,13 +128,11 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const fakeDrawings = createFakeDeck();
-const Providers = ({ children }: { children: ReactNode }) => (
-  <TransportContext.Provider value={ports}>
-    <DeckContext.Provider value={fakeDrawings}>{children}</DeckContext.Provider>
-  </TransportContext.Provider>
-);
-const show = () => render(<TransportPanel />, { wrapper: Providers });
+const show = () =>
+  render(<TransportPanel />, {
+    // The tool panels beside the transport drive the rest of the deck: those calls are only recorded.
+    wrapper: audioWrapper({ deck: recording<DeckPort>(player), mixer: ports.mixer, preload: ports.preload }),
+  });
 
 /** Lets the awaited loads and their follow-ups run. */
 const settle = () => act(async () => void (await vi.advanceTimersByTimeAsync(0)));
@@ -252,6 +250,24 @@ describe('loading from the queue', () => {
     const [, b] = useLibrary.getState().tracks;
     await act(() => player.load({ ...b, durationSec: 60, category: 'imported', bpm: 0, key: '' }, true));
     expect(ports.preloaded).toEqual(['/m/C.wav']);
+  });
+
+  it('decodes ahead whatever item the deck says comes next (a shuffle pick, an edit)', async () => {
+    await playingA();
+    act(() => player.events.onUpcoming?.('A'));
+    act(() => player.events.onUpcoming?.('gone'));
+    expect(ports.preloaded).toEqual(['/m/A.wav']);
+  });
+
+  it('shows a failed load, which file and why, until the next track', async () => {
+    await playingA();
+    const message = 'Cannot play "cut.mp3": the file cannot be decoded (not audio, or damaged)';
+    act(() => player.events.onError?.(message));
+    expect(text('load-failure')).toBe(message);
+    expect(text('title')).toBe('Song A');
+    press('Next');
+    await settle();
+    expect(document.querySelector('[data-part="load-failure"]')).toBeNull();
   });
 
   it('a stored position past the last item pre-decodes nothing', async () => {

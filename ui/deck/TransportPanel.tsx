@@ -7,8 +7,9 @@ import type { PlayerTrack } from '../audio/musicPlayer';
 import { Icons } from '../components/Icons';
 import { Knob } from '../components/Knob';
 import { Marquee } from '../components/Marquee';
-import { Tooltip } from '../components/Tooltip';
+import { Tip, Tooltip } from '../components/Tooltip';
 import { formatTime } from '../components/utils';
+import { applyBusVolume } from '../control/busVolume';
 import { useCues } from '../store/cues';
 import { useLibrary } from '../store/library';
 import { usePlaylists } from '../store/playlists';
@@ -37,6 +38,8 @@ interface PanelState {
   playing: boolean;
   duration: number;
   filter: number;
+  /** The last failed load's message, until the next track. */
+  failure: string | null;
 }
 
 function fromDeck(deck: TransportDeck): PanelState {
@@ -47,6 +50,7 @@ function fromDeck(deck: TransportDeck): PanelState {
     playing: deck.getState() === 'playing',
     duration: track?.durationSec || 0,
     filter: deck.getFilter(),
+    failure: null,
   };
 }
 
@@ -116,9 +120,9 @@ export function TransportPanel() {
     usePlaylists.getState().setIsPlaying(state.playing);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
-  useEffect(() => mixer.setSfxBusVolume(sfxVolume), [mixer, sfxVolume]);
-  useEffect(() => mixer.setMasterVolume(masterVolume), [mixer, masterVolume]);
-  useEffect(() => mixer.setMusicVolume(musicVolume), [mixer, musicVolume]);
+  useEffect(() => applyBusVolume(mixer, 'sfx', sfxVolume), [mixer, sfxVolume]);
+  useEffect(() => applyBusVolume(mixer, 'master', masterVolume), [mixer, masterVolume]);
+  useEffect(() => applyBusVolume(mixer, 'music', musicVolume), [mixer, musicVolume]);
   useEffect(() => deck.setQueue(queue, queueIndex), [deck, queue, queueIndex]);
   useEffect(
     () => deck.setTransitionMode(transitionMode, transitionDuration),
@@ -129,7 +133,13 @@ export function TransportPanel() {
     () => ({
       trackLoading: (trackId) => setState((s) => ({ ...s, trackId })),
       trackChanged: (track) => {
-        setState((s) => ({ ...s, track, trackId: track?.id ?? null, duration: track?.durationSec || 0 }));
+        setState((s) => ({
+          ...s,
+          track,
+          trackId: track?.id ?? null,
+          duration: track?.durationSec || 0,
+          failure: null,
+        }));
         deckMoved();
       },
       playing: (playing) => {
@@ -141,6 +151,8 @@ export function TransportPanel() {
         deckMoved();
       },
       filter: (filter) => setState((s) => ({ ...s, filter })),
+      // The deck kept what it had: the panel shows its own track again beside the message.
+      failure: (failure) => setState((s) => ({ ...s, failure, trackId: s.track?.id ?? null })),
     }),
     [cell],
   );
@@ -155,7 +167,7 @@ export function TransportPanel() {
     deck.setFilter(value);
   };
 
-  const { track, trackId, playing, filter } = state;
+  const { track, trackId, playing, filter, failure } = state;
   const duration = shownDuration(state.duration, track);
   const libraryTrack = track ? tracks.find((t) => t.id === track.id) : undefined;
 
@@ -175,6 +187,18 @@ export function TransportPanel() {
               {track ? subtitle(track, libraryTrack, playlists, activePlaylistId) : NO_TRACK_HINT}
             </div>
             <TempoLine cell={cell} track={track} duration={duration} />
+            {failure && (
+              <Tip label={failure}>
+                <div
+                  className="truncate text-[11px] text-red-400"
+                  role="alert"
+                  data-part="load-failure"
+                  aria-label={failure}
+                >
+                  {failure}
+                </div>
+              </Tip>
+            )}
           </div>
           <div className="relative h-14 min-w-0 flex-1">
             <OverviewWaveform
@@ -232,7 +256,7 @@ function PlayPause({ playing, deck }: { playing: boolean; deck: TransportDeck })
         type="button"
         aria-label={label}
         onClick={() => (playing ? deck.pause() : deck.play())}
-        className="flex h-14 w-14 items-center justify-center rounded-full bg-gradient-to-br from-primary-highlight to-primary text-white shadow-glow transition-all hover:brightness-110 active:scale-95"
+        className="flex h-14 w-14 items-center justify-center rounded-full bg-primary-fill bg-gradient-to-br from-white/10 to-black/10 text-white shadow-glow transition-all hover:brightness-110 active:scale-95"
         data-playing={playing || undefined}
       >
         {playing ? <Icons.Pause size={24} /> : <Icons.Play size={25} className="translate-x-0.5" />}

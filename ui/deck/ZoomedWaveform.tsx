@@ -4,6 +4,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, type MouseEvent } from
 import { classNames } from '../components/utils';
 import { cuesOf, loopsOf, useCues } from '../store/cues';
 import { primaryTriple, prepareCanvas } from './canvas';
+import { deckInk } from './ink';
 import { useDeck } from './liveDeck';
 import { WAVE_BOX } from './OverviewWaveform';
 import { useBoxSize } from './useBoxSize';
@@ -32,33 +33,46 @@ export function ZoomedWaveform({ trackId, className, height = 120, zoomDuration 
   const drawnAt = useRef(0);
   const drag = useRef({ dragging: false, x: 0, at: 0, time: 0 });
 
-  const draw = useCallback(() => {
-    const el = canvas.current;
-    const ctx = el && prepareCanvas(el, w, h);
-    if (!ctx) return;
-    const { time, duration: D } = deck.position.snapshot();
-    drawnAt.current = time;
-    drawZoom(ctx, {
-      w,
-      h,
-      peaks,
-      time,
-      duration: D,
-      zoom: zoomDuration,
-      bpm,
-      gridOffset: deck.deck.getTrack()?.gridOffset,
-      style,
-      primary: primaryTriple(),
-      cues,
-      loops,
-    });
-    el.dataset.drawn = peaks && D > 0 ? 'track' : 'empty';
-    el.dataset.time = time.toFixed(3);
-    // theme: any change redraws with the new primary colour
-  }, [deck, w, h, peaks, zoomDuration, bpm, style, cues, loops, theme]); // eslint-disable-line react-hooks/exhaustive-deps
+  const draw = useCallback(
+    (moved = false) => {
+      const el = canvas.current;
+      if (!el) return;
+      const { time, duration: D } = deck.position.snapshot();
+      // The window scrolls by whole device pixels: a frame that would move it less shows nothing new.
+      const ratio = window.devicePixelRatio || 1;
+      if (
+        moved &&
+        el.dataset.drawn === 'track' &&
+        Math.abs(time - drawnAt.current) * (w / zoomDuration) * ratio < 1
+      )
+        return;
+      const ctx = prepareCanvas(el, w, h);
+      if (!ctx) return;
+      drawnAt.current = time;
+      drawZoom(ctx, {
+        w,
+        h,
+        peaks,
+        time,
+        duration: D,
+        zoom: zoomDuration,
+        bpm,
+        gridOffset: deck.deck.getTrack()?.gridOffset,
+        style,
+        primary: primaryTriple(),
+        cues,
+        loops,
+        ink: deckInk(),
+      });
+      el.dataset.drawn = peaks && D > 0 ? 'track' : 'empty';
+      el.dataset.time = time.toFixed(3);
+      // theme: any change redraws with the new primary colour
+    },
+    [deck, w, h, peaks, zoomDuration, bpm, style, cues, loops, theme], // eslint-disable-line react-hooks/exhaustive-deps
+  );
 
-  useLayoutEffect(draw, [draw]);
-  useEffect(() => deck.position.subscribe(draw), [deck, draw]);
+  useLayoutEffect(() => draw(), [draw]);
+  useEffect(() => deck.position.subscribe(() => draw(true)), [deck, draw]);
 
   // Moving the hand right pulls the record back.
   useScratchDrag(drag, deck.deck, (clientX, d) =>

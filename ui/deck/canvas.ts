@@ -1,6 +1,7 @@
 // Canvas chores shared by the deck's drawings: a backing store that follows the pixel ratio, the theme's
 // primary colour, and the three-band look.
 import { REKORDBOX_LAYERS } from '../waveform/waveStyle';
+import type { Ink } from './ink';
 
 /**
  * Sizes `canvas`'s backing store to `w` × `h` CSS pixels at the window's pixel ratio (resized only when a
@@ -21,6 +22,64 @@ export function prepareCanvas(
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   ctx.clearRect(0, 0, w, h);
   return ctx;
+}
+
+/** A rectangle of a canvas in CSS pixels. */
+export interface CanvasRect {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+/**
+ * Redraws `canvas` at `w` × `h` CSS pixels: all of it, or only `dirty` when given and the backing store
+ * keeps its size. `draw` paints the whole scene either way; outside `dirty` (widened to whole device pixels)
+ * nothing changes, and inside it the pixels come out as a whole redraw makes them. Answers the context,
+ * null when the canvas cannot draw.
+ */
+export function redrawCanvas(
+  canvas: HTMLCanvasElement,
+  w: number,
+  h: number,
+  dirty: CanvasRect | null,
+  draw: (ctx: CanvasRenderingContext2D) => void,
+): CanvasRenderingContext2D | null {
+  const ratio = window.devicePixelRatio || 1;
+  const sameSize = canvas.width === Math.round(w * ratio) && canvas.height === Math.round(h * ratio);
+  if (!sameSize || !dirty) {
+    const whole = prepareCanvas(canvas, w, h);
+    if (whole) draw(whole);
+    return whole;
+  }
+  const ctx = canvas.getContext('2d');
+  if (!ctx) return null;
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  const x0 = Math.floor(dirty.x * ratio) / ratio;
+  const y0 = Math.floor(dirty.y * ratio) / ratio;
+  const x1 = Math.ceil((dirty.x + dirty.w) * ratio) / ratio;
+  const y1 = Math.ceil((dirty.y + dirty.h) * ratio) / ratio;
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(x0, y0, x1 - x0, y1 - y0);
+  ctx.clip();
+  ctx.clearRect(x0, y0, x1 - x0, y1 - y0);
+  draw(ctx);
+  ctx.restore();
+  return ctx;
+}
+
+/** How far the playhead's marks reach either side of its line (its head is 10 px wide), with a pixel to spare. */
+const PLAYHEAD_REACH = 6;
+
+/**
+ * The columns a playhead moved from `from` to `to` (CSS pixels) changes in a box `h` high: null when it did
+ * not move.
+ */
+export function playheadSpan(from: number, to: number, h: number): CanvasRect | null {
+  if (from === to) return null;
+  const x = Math.min(from, to) - PLAYHEAD_REACH;
+  return { x, y: 0, w: Math.abs(to - from) + 2 * PLAYHEAD_REACH, h };
 }
 
 /** A canvas laid out with a size (not hidden, not in a page without layout) that can be drawn on. */
@@ -49,10 +108,11 @@ export function fillBands(
   down: number,
   r: number,
   alpha: string,
+  ink: Ink,
 ): void {
   REKORDBOX_LAYERS.forEach((layer) => {
     const k = layer.height(r);
-    ctx.fillStyle = alpha === '' ? `rgb(${layer.rgb})` : `rgba(${layer.rgb}, ${alpha})`;
+    ctx.fillStyle = ink.mark(alpha === '' ? `rgb(${layer.rgb})` : `rgba(${layer.rgb}, ${alpha})`);
     ctx.fillRect(x, mid - up * k, width, (up + down) * k);
   });
 }

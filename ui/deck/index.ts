@@ -3,5 +3,5 @@ export { GeneratedCover } from './GeneratedCover';
 export { MasterLevelMeter } from './MasterLevelMeter';
 export { OverviewWaveform } from './OverviewWaveform';
 export { ZoomedWaveform } from './ZoomedWaveform';
-export { deckMoved, liveDeck } from './liveDeck';
+export { deckMoved } from './liveDeck';
 export { loadWaveformBuffer } from './trackBuffer';

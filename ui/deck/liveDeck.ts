@@ -1,26 +1,26 @@
-// The real ports of the deck's waveforms and meter: the page's music player, its track preload, the
-// engine's master analyser and the shared peak memo.
+// The deck's waveforms and meter over the audio objects behind the door: the player's readings, its track
+// preload, the mixer's master analyser and voices, and the peak memo.
 import { useContext } from 'react';
-import { AudioEngine } from '../audio/engine';
-import { musicPlayer, preloadTrackBuffer } from '../audio/musicPlayer';
-import { trackPeakMemo } from '../waveform/peakMemo';
-import type { DecodedAudio } from '../waveform/trackPeaks';
-import { DeckContext, withPositionClock, type Deck, type DeckTrack, type DeckView } from './ports';
+import type { DeckPort, MixerPort } from '../audio/ports';
+import { memoPerPair } from '../components/utils';
+import { useAudioObjects, type AudioObjects } from '../hooks/useAudio';
+import type { PeakMemo } from '../waveform/peakMemo';
+import { PeaksContext, withPositionClock, type Deck, type DeckView } from './ports';
 
-// The player's surface as the waveforms use it; members the loaded player lacks are read as absent.
-interface PlayerSurface {
-  getTrack(): DeckTrack | null;
-  getBuffer(): DecodedAudio | null;
-  getCurrentTime(): number;
-  getDuration(): number;
-  getState(): string;
-  isStopping: boolean;
-  isScratching: boolean;
-  seek(time: number): void;
-  startScratch(): void;
-  scratch(time: number, velocity?: number): void;
-  stopScratch(): void;
-}
+/** What the waveforms read and scratch of the player. */
+type ViewedPlayer = Pick<
+  DeckPort,
+  | 'getTrack'
+  | 'getBuffer'
+  | 'getCurrentTime'
+  | 'getDuration'
+  | 'getState'
+  | 'isStopping'
+  | 'isScratching'
+  | 'startScratch'
+  | 'scratch'
+  | 'stopScratch'
+>;
 
 const moveListeners = new Set<() => void>();
 
@@ -32,33 +32,24 @@ export function deckMoved(): void {
   for (const listener of [...moveListeners]) listener();
 }
 
-function playerView(): DeckView {
-  const player = musicPlayer as unknown as Partial<PlayerSurface>;
-  let scrubbing = false;
+/** The player as the waveforms see it: its readings, and a move signal after every scratch step. */
+function playerView(player: ViewedPlayer): DeckView {
   return {
-    getTrack: () => player.getTrack?.() ?? null,
-    getBuffer: () => player.getBuffer?.() ?? null,
-    getCurrentTime: () => player.getCurrentTime?.() ?? 0,
-    getDuration: () => player.getDuration?.() ?? 0,
-    isMoving: () =>
-      player.getState?.() === 'playing' ||
-      player.isStopping === true ||
-      player.isScratching === true ||
-      scrubbing,
-    // A player without scratching is scrubbed by seeking.
+    getTrack: () => player.getTrack(),
+    getBuffer: () => player.getBuffer(),
+    getCurrentTime: () => player.getCurrentTime(),
+    getDuration: () => player.getDuration(),
+    isMoving: () => player.getState() === 'playing' || player.isStopping || player.isScratching,
     startScratch: () => {
-      if (player.startScratch) player.startScratch();
-      else scrubbing = true;
+      player.startScratch();
       deckMoved();
     },
     scratch: (time) => {
-      if (player.scratch) player.scratch(time, 0);
-      else player.seek?.(time);
+      player.scratch(time, 0);
       deckMoved();
     },
     stopScratch: () => {
-      scrubbing = false;
-      player.stopScratch?.();
+      player.stopScratch();
       deckMoved();
     },
     onMove: (listener) => {
@@ -68,29 +59,33 @@ function playerView(): DeckView {
   };
 }
 
-function masterAnalyser(): AnalyserNode | null {
+type MeteredMixer = Pick<MixerPort, 'getMasterAnalyser' | 'hasVoices' | 'onVoiceStart'>;
+
+function masterAnalyser(mixer: MeteredMixer): AnalyserNode | null {
   try {
-    return AudioEngine.getMasterAnalyser() ?? null;
+    return mixer.getMasterAnalyser() ?? null;
   } catch {
     return null;
   }
 }
 
-let live: Deck | undefined;
-
-export function liveDeck(): Deck {
-  live ??= withPositionClock({
-    deck: playerView(),
-    preload: preloadTrackBuffer,
-    peaks: trackPeakMemo,
-    masterAnalyser,
-    soundsElsewhere: () => AudioEngine.hasVoices(),
-    onSoundElsewhere: (listener) => AudioEngine.onVoiceStart(listener),
+/**
+ * The waveforms' ports over `objects`, one view and position clock for each set of objects and peaks, shared
+ * by every waveform; the preload is looked up on every call.
+ */
+export const deckViewOf = memoPerPair((objects: AudioObjects, peaks: PeakMemo): Deck => {
+  const { deck, mixer } = objects;
+  return withPositionClock({
+    deck: playerView(deck),
+    preload: (url) => objects.preload(url),
+    peaks,
+    masterAnalyser: () => masterAnalyser(mixer),
+    soundsElsewhere: () => mixer.hasVoices(),
+    onSoundElsewhere: (listener) => mixer.onVoiceStart(listener),
   });
-  return live;
-}
+});
 
-/** The ports of the nearest provider (tests, the lab page), else the page's real deck. */
+/** The waveforms' ports over the objects behind the audio door. */
 export function useDeck(): Deck {
-  return useContext(DeckContext) ?? liveDeck();
+  return deckViewOf(useAudioObjects(), useContext(PeaksContext));
 }

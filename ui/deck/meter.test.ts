@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   barAtRest,
+  changedSegments,
   litSegments,
   peakSegment,
   rawLevels,
@@ -82,5 +83,14 @@ describe('meter levels', () => {
     expect(segmentBox(0, 143)).toEqual({ top: 140, height: 3 });
     expect(segmentBox(1, 143)).toEqual({ top: 136, height: 3 });
     expect(segmentBox(35, 143)).toEqual({ top: 0, height: 3 });
+  });
+
+  it.each([
+    ['a level rising lights the segments in between', { lit: 3, peak: 5 }, { lit: 6, peak: 5 }, [3, 4]],
+    ['the peak falling moves its one segment', { lit: 0, peak: 9 }, { lit: 0, peak: 8 }, [8, 9]],
+    ['the same reading changes nothing', { lit: 4, peak: 10 }, { lit: 4, peak: 10 }, []],
+    ['a peak inside the lit part changes nothing there', { lit: 8, peak: 2 }, { lit: 8, peak: 5 }, []],
+  ])('%s', (_, a, b, changed) => {
+    expect(changedSegments(a, b)).toEqual(changed);
   });
 });

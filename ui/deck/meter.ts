@@ -69,3 +69,14 @@ export function segmentBox(i: number, height: number): { top: number; height: nu
   const h = (height - (METER_SEGMENTS - 1)) / METER_SEGMENTS;
   return { top: height - (i + 1) * h - i, height: h };
 }
+
+/** The segments, lowest first, that turn on or off between two readings of a bar. */
+export function changedSegments(
+  a: { lit: number; peak: number },
+  b: { lit: number; peak: number },
+): number[] {
+  const on = (s: { lit: number; peak: number }, i: number) => i < s.lit || i === s.peak;
+  const out: number[] = [];
+  for (let i = 0; i < METER_SEGMENTS; i++) if (on(a, i) !== on(b, i)) out.push(i);
+  return out;
+}

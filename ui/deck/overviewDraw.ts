@@ -2,7 +2,9 @@
 import type { Cue, LoopRegion } from '../store/cues';
 import { overviewColumn, shapeColumn, type WaveformPeaks } from '../waveform/trackPeaks';
 import { rateScale, waveformColor } from '../waveform/waveStyle';
+import { inkOn } from '../styles/contrast';
 import { dashedEdge, fillBands, primaryColours, triangle, verticalLine } from './canvas';
+import { DEFAULT_INK, type Ink } from './ink';
 
 export interface OverviewScene {
   w: number;
@@ -17,6 +19,8 @@ export interface OverviewScene {
   cues: readonly Cue[];
   loops: readonly LoopRegion[];
   hoverX: number | null;
+  /** The colours as they read on the box (the dark default without one). */
+  ink?: Ink;
 }
 
 const IN = '#22d3ee';
@@ -31,7 +35,7 @@ export function overviewLoopSpan(loop: { start: unknown; end: unknown }, duratio
   return { x1, x2 };
 }
 
-function drawColumns(ctx: CanvasRenderingContext2D, s: OverviewScene, peaks: WaveformPeaks) {
+function drawColumns(ctx: CanvasRenderingContext2D, s: OverviewScene, peaks: WaveformPeaks, ink: Ink) {
   const { w, h, style } = s;
   const mid = h / 2;
   const reach = h / 2 - 2;
@@ -45,22 +49,24 @@ function drawColumns(ctx: CanvasRenderingContext2D, s: OverviewScene, peaks: Wav
     if (up + down <= 0) continue;
     const lit = x / w <= played;
     if (style === 'rekordbox') {
-      fillBands(ctx, x, 1, mid, up, down, rateScale(column.rate), lit ? '' : '0.3');
+      fillBands(ctx, x, 1, mid, up, down, rateScale(column.rate), lit ? '' : '0.3', ink);
       continue;
     }
-    ctx.fillStyle =
-      style === 'solid' ? (lit ? primary.solid : primary.faded) : waveformColor(column.rate, style, lit);
+    ctx.fillStyle = ink.mark(
+      style === 'solid' ? (lit ? primary.solid : primary.faded) : waveformColor(column.rate, style, lit),
+    );
     ctx.fillRect(x, mid - up, 1, up + down);
   }
 }
 
-function drawLoop(ctx: CanvasRenderingContext2D, x1: number, x2: number, h: number) {
+function drawLoop(ctx: CanvasRenderingContext2D, x1: number, x2: number, h: number, ink: Ink) {
+  const [inColour, outColour] = [ink.mark(IN), ink.mark(OUT)];
   ctx.fillStyle = 'rgba(56, 189, 248, 0.15)';
   ctx.fillRect(x1, 0, x2 - x1, h);
   dashedEdge(ctx, x1, h);
   dashedEdge(ctx, x2, h);
-  verticalLine(ctx, x1, h, 2.5, IN);
-  verticalLine(ctx, x2, h, 2.5, OUT);
+  verticalLine(ctx, x1, h, 2.5, inColour);
+  verticalLine(ctx, x2, h, 2.5, outColour);
   triangle(
     ctx,
     [
@@ -68,7 +74,7 @@ function drawLoop(ctx: CanvasRenderingContext2D, x1: number, x2: number, h: numb
       [x1 + 7, 6],
       [x1, 12],
     ],
-    IN,
+    inColour,
   );
   triangle(
     ctx,
@@ -77,31 +83,35 @@ function drawLoop(ctx: CanvasRenderingContext2D, x1: number, x2: number, h: numb
       [x2 - 7, 6],
       [x2, 12],
     ],
-    OUT,
+    outColour,
   );
   ctx.font = 'bold 7px monospace';
   ctx.textAlign = 'center';
   ctx.textBaseline = 'middle';
-  ctx.fillStyle = 'rgba(100,100,100,0.3)';
+  // The letters in the ink that reads on their flag.
+  ctx.fillStyle = inkOn(inColour);
   ctx.fillText('I', x1 + 3, 6);
+  ctx.fillStyle = inkOn(outColour);
   ctx.fillText('O', x2 - 3, 6);
 }
 
 /** Draws the overview on a prepared context. */
 export function drawOverview(ctx: CanvasRenderingContext2D, s: OverviewScene): void {
   const { w, h, duration: D } = s;
+  const ink = s.ink ?? DEFAULT_INK;
   ctx.fillStyle = 'rgba(148, 163, 184, 0.12)';
   ctx.fillRect(0, h / 2 - 0.5, w, 1);
   if (!s.peaks || !(D > 0)) return;
-  drawColumns(ctx, s, s.peaks);
+  drawColumns(ctx, s, s.peaks, ink);
   for (const loop of s.loops) {
     const span = overviewLoopSpan(loop, D, w);
-    if (span) drawLoop(ctx, span.x1, span.x2, h);
+    if (span) drawLoop(ctx, span.x1, span.x2, h, ink);
   }
   for (const cue of s.cues) {
     const x = (cue.time / D) * w;
     if (!Number.isFinite(x)) continue;
-    verticalLine(ctx, x, h, 1.5, cue.color);
+    const colour = ink.mark(cue.color);
+    verticalLine(ctx, x, h, 1.5, colour);
     triangle(
       ctx,
       [
@@ -109,7 +119,7 @@ export function drawOverview(ctx: CanvasRenderingContext2D, s: OverviewScene): v
         [x + 5, 0],
         [x, 6],
       ],
-      cue.color,
+      colour,
     );
   }
   const px = (s.time / D) * w;
@@ -121,9 +131,9 @@ export function drawOverview(ctx: CanvasRenderingContext2D, s: OverviewScene): v
         [px + 5, 0],
         [px, 7],
       ],
-      '#f1f5f9',
+      ink.light ? ink.head : '#f1f5f9',
     );
-    verticalLine(ctx, px, h, 1, '#f1f5f9');
+    verticalLine(ctx, px, h, 1, ink.light ? ink.head : '#f1f5f9');
   }
-  if (s.hoverX !== null) verticalLine(ctx, s.hoverX, h, 1, 'rgba(241, 245, 249, 0.3)');
+  if (s.hoverX !== null) verticalLine(ctx, s.hoverX, h, 1, ink.line(0.3));
 }

@@ -1,8 +1,8 @@
-// What the deck's waveforms and meter touch outside themselves, injected so that tests and the lab page
-// hand them fakes: the deck, the track preload, the peak memo and the master analyser.
+// What the deck's waveforms and meter touch outside themselves: the deck, the track preload and the master
+// analyser (all three from the audio door), and the peak memo.
 import { createContext } from 'react';
 import { createReadoutClock, type ReadoutClock } from '../audio/readout';
-import type { PeakMemo } from '../waveform/peakMemo';
+import { trackPeakMemo, type PeakMemo } from '../waveform/peakMemo';
 import type { DecodedAudio } from '../waveform/trackPeaks';
 
 /** What the waveforms read of the deck's loaded track record. */
@@ -59,4 +59,5 @@ export function withPositionClock(ports: DeckPorts): Deck {
   return { ...ports, position };
 }
 
-export const DeckContext = createContext<Deck | null>(null);
+/** The peaks the waveforms draw: the page's shared memo, unless a test or the lab page hands in its own. */
+export const PeaksContext = createContext<PeakMemo>(trackPeakMemo);

@@ -13,12 +13,6 @@ export const FADE_LOAD_DELAY_MS = 1900;
 const FADE_SECONDS = 2;
 export const NEUTRAL_FILTER = 0.5;
 
-/** The record the panel hands the deck for a library track: the shared one, with the beat grid's offset. */
-export function queuePlayerTrack(track: LibraryTrack): PlayerTrack {
-  const record = toPlayerTrack(track);
-  return track.gridOffset === undefined ? record : { ...record, gridOffset: track.gridOffset };
-}
-
 /** What the handlers change of the panel itself. */
 export interface PanelSink {
   trackLoading(trackId: string): void;
@@ -26,6 +20,8 @@ export interface PanelSink {
   playing(playing: boolean): void;
   position(seconds: number): void;
   filter(value: number): void;
+  /** A load failed: which file and why, shown until the next track. */
+  failure(message: string): void;
 }
 
 export interface HandlerInputs {
@@ -47,19 +43,19 @@ export async function loadFromQueue(
   if (!track) return;
   useLibrary.getState().select(trackId);
   panel.trackLoading(trackId);
-  await ports.deck.load(queuePlayerTrack(track), autoplay);
+  await ports.deck.load(toPlayerTrack(track), autoplay);
 }
 
-/**
- * Starts decoding the track of the item after the current queue position, not awaited. Done whenever the
- * deck announces a track, so the next transition finds it decoded also after a play from a queue row or the
- * library, which load the deck themselves.
- */
-function predecodeNext({ ports, tracks }: HandlerInputs): void {
-  const { queue, queueIndex } = usePlaylists.getState();
-  if (queueIndex < 0 || queueIndex + 1 >= queue.length) return;
-  const following = tracks.find((t) => t.id === queue[queueIndex + 1]);
-  if (following?.url) void ports.preload(following.url);
+// Sources being decoded ahead: the deck's word on the next item and a track change often name the same one.
+const predecoding = new Set<string>();
+
+/** Starts decoding the library track `trackId` into the deck's cache, not awaited. */
+function predecode(trackId: string | null, { ports, tracks }: HandlerInputs): void {
+  if (trackId === null) return;
+  const url = tracks.find((t) => t.id === trackId)?.url;
+  if (!url || predecoding.has(url)) return;
+  predecoding.add(url);
+  void ports.preload(url).finally(() => predecoding.delete(url));
 }
 
 export function deckHandlers(inputs: HandlerInputs): TransportEvents {
@@ -77,15 +73,19 @@ export function deckHandlers(inputs: HandlerInputs): TransportEvents {
       useSettings.getState().set('effectOn', false);
       panel.filter(NEUTRAL_FILTER);
       ports.deck.setFilter(NEUTRAL_FILTER);
-      predecodeNext(inputs);
+      // Also after a play from a queue row or the library, which load the deck themselves.
+      predecode(ports.deck.upcoming(), inputs);
     },
+    // Whichever way an item became next (queue order, shuffle, a drop, an edit), the deck says so.
+    onUpcoming: (trackId) => predecode(trackId, inputs),
+    onError: (message) => panel.failure(message),
     onQueueAdvance: (trackId, index, manual) => {
       usePlaylists.getState().setQueueIndex(index);
       if (manual && !autoNext) return;
       if (manual && transitionMode === 'fade') {
         ports.deck.fadeOut(FADE_SECONDS);
         // Never cancelled: the deck has already faded to silence, so the load must come.
-        ports.later(() => void loadFromQueue(trackId, true, inputs), FADE_LOAD_DELAY_MS);
+        setTimeout(() => void loadFromQueue(trackId, true, inputs), FADE_LOAD_DELAY_MS);
         return;
       }
       void loadFromQueue(trackId, true, inputs);

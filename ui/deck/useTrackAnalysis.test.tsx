@@ -4,8 +4,11 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { useLibrary, type LibraryTrack } from '../store/library';
 import { createPeakMemo } from '../waveform/peakMemo';
 import { overviewPass, zoomPass, type DecodedAudio, type PeakPass } from '../waveform/trackPeaks';
-import { createFakeDeck } from './fakeDeck';
-import { DeckContext } from './ports';
+import { audioObjects } from '../testing/audio';
+import { fakeDeck } from '../testing/deck';
+import { AudioDoor } from '../hooks/useAudio';
+import { deckViewOf } from './liveDeck';
+import { PeaksContext } from './ports';
 import { loadWaveformBuffer } from './trackBuffer';
 import { useTrackAnalysis } from './useTrackAnalysis';
 
@@ -38,20 +41,24 @@ function setup(buffers: Record<string, DecodedAudio | null>) {
     return make(b);
   };
   const preloads: string[] = [];
-  const deck = createFakeDeck({
-    peaks: createPeakMemo({
-      passes: { overview: count('overview', overviewPass), zoom: count('zoom', zoomPass) },
-      yieldToPage: () => Promise.resolve(),
-    }),
+  const peaks = createPeakMemo({
+    passes: { overview: count('overview', overviewPass), zoom: count('zoom', zoomPass) },
+    yieldToPage: () => Promise.resolve(),
+  });
+  const deck = fakeDeck();
+  const objects = audioObjects({
+    deck,
     preload: async (url) => {
       preloads.push(url);
-      return buffers[url] ?? null;
+      return (buffers[url] ?? null) as AudioBuffer | null;
     },
   });
   const wrapper = ({ children }: { children: ReactNode }) => (
-    <DeckContext.Provider value={deck}>{children}</DeckContext.Provider>
+    <AudioDoor.Provider value={objects}>
+      <PeaksContext.Provider value={peaks}>{children}</PeaksContext.Provider>
+    </AudioDoor.Provider>
   );
-  return { deck, made, preloads, wrapper };
+  return { deck, objects, view: deckViewOf(objects, peaks), made, preloads, wrapper };
 }
 
 const both = (wrapper: (p: { children: ReactNode }) => ReactNode, trackId: string | null) =>
@@ -70,7 +77,7 @@ describe('the analysis run', () => {
     useLibrary.setState({
       tracks: [libraryTrack('a', { bpm: 0, durationSec: 0 }), libraryTrack('b', { durationSec: 7 })],
     });
-    Object.assign(deck.state, { track: { id: 'a', bpm: 0 }, buffer: a });
+    Object.assign(deck, { track: { id: 'a', bpm: 0 }, buffer: a });
     const view = both(wrapper, 'a');
     await waitFor(() => expect(view.result.current.zoom.peaks).not.toBeNull());
     await waitFor(() => expect(useLibrary.getState().tracks[0].durationSec).toBe(4));
@@ -104,8 +111,8 @@ describe('the analysis run', () => {
   it('a superseded run is dropped', async () => {
     let release: (b: DecodedAudio) => void = () => undefined;
     const slow = new Promise<DecodedAudio>((r) => (release = r));
-    const { deck, wrapper } = setup({ 'blob:b': audio(2) });
-    deck.preload = (url) => (url === 'blob:a' ? slow : Promise.resolve(audio(2)));
+    const { objects, wrapper } = setup({ 'blob:b': audio(2) });
+    objects.preload = (url) => (url === 'blob:a' ? slow : Promise.resolve(audio(2))) as Promise<AudioBuffer>;
     useLibrary.setState({ tracks: [libraryTrack('a'), libraryTrack('b')] });
     const view = both(wrapper, 'a');
     view.rerender({ id: 'b' });
@@ -119,11 +126,11 @@ describe('loadWaveformBuffer', () => {
   it("takes the deck's buffer when the deck holds the track, else the preload of the url", async () => {
     const held = audio(1);
     const cached = audio(2);
-    const { deck } = setup({ 'blob:t': cached });
-    Object.assign(deck.state, { track: { id: 't' }, buffer: held });
-    expect(await loadWaveformBuffer('t', libraryTrack('t'), deck)).toBe(held);
-    deck.state.buffer = null;
-    expect(await loadWaveformBuffer('t', libraryTrack('t'), deck)).toBe(cached);
-    expect(await loadWaveformBuffer('u', undefined, deck)).toBeNull();
+    const { deck, view } = setup({ 'blob:t': cached });
+    Object.assign(deck, { track: { id: 't' }, buffer: held });
+    expect(await loadWaveformBuffer('t', libraryTrack('t'), view)).toBe(held);
+    deck.buffer = null;
+    expect(await loadWaveformBuffer('t', libraryTrack('t'), view)).toBe(cached);
+    expect(await loadWaveformBuffer('u', undefined, view)).toBeNull();
   });
 });

@@ -3,6 +3,7 @@ import { useRef, useState, type KeyboardEvent } from 'react';
 import { Icons } from '../components/Icons';
 import { classNames } from '../components/utils';
 import { usePlaylists, type Playlist } from '../store/playlists';
+import { Tip } from '../components/Tooltip';
 
 function RenameField({ playlist, onDone }: { playlist: Playlist; onDone(): void }) {
   const [draft, setDraft] = useState(playlist.name);
@@ -66,24 +67,26 @@ export function PlaylistPicker({ shownId, onChosen }: { shownId: string | null; 
               <span className="shrink-0 text-xs text-slate-500">{`${p.items.length} tracks`}</span>
             </button>
           )}
-          <button
-            type="button"
-            title="Rename Playlist"
-            aria-label="Rename Playlist"
-            className="rounded p-1 text-slate-400 hover:text-white"
-            onClick={() => setRenaming(p.id)}
-          >
-            <Icons.Edit size={12} />
-          </button>
-          <button
-            type="button"
-            title="Delete Playlist"
-            aria-label="Delete Playlist"
-            className="rounded p-1 text-slate-400 hover:text-danger"
-            onClick={() => usePlaylists.getState().deletePlaylist(p.id)}
-          >
-            <Icons.Trash size={12} />
-          </button>
+          <Tip label="Rename Playlist">
+            <button
+              type="button"
+              aria-label="Rename Playlist"
+              className="rounded p-1 text-slate-400 hover:text-white"
+              onClick={() => setRenaming(p.id)}
+            >
+              <Icons.Edit size={12} />
+            </button>
+          </Tip>
+          <Tip label="Delete Playlist">
+            <button
+              type="button"
+              aria-label="Delete Playlist"
+              className="rounded p-1 text-slate-400 hover:text-danger"
+              onClick={() => usePlaylists.getState().deletePlaylist(p.id)}
+            >
+              <Icons.Trash size={12} />
+            </button>
+          </Tip>
         </div>
       ))}
     </div>

@@ -6,6 +6,8 @@ import { useLibrary, type LibraryTrack } from '../store/library';
 import { usePlaylists } from '../store/playlists';
 import type { Deck } from './playback';
 import { QueuePanel } from './QueuePanel';
+import { chooseFrom, openList } from '../testing/listBox';
+import { audioWrapper } from '../testing/audio';
 
 const track = (id: string, extra: Partial<LibraryTrack> = {}): LibraryTrack => ({
   id,
@@ -19,7 +21,7 @@ const track = (id: string, extra: Partial<LibraryTrack> = {}): LibraryTrack => (
   ...extra,
 });
 
-let deck: Deck & { load: ReturnType<typeof vi.fn> };
+let deck: Deck & { load: ReturnType<typeof vi.fn<Deck['load']>> };
 
 beforeEach(() => {
   // jsdom lays nothing out; the virtualiser draws the rows that fit in this box.
@@ -28,7 +30,7 @@ beforeEach(() => {
   useLibrary.setState({ tracks: ['t1', 't2', 't3'].map((id) => track(id)), selectedId: null });
   usePlaylists.setState(usePlaylists.getInitialState(), true);
   useSettings.setState({ ...DEFAULT_SETTINGS });
-  deck = { load: vi.fn(), getTrack: () => null };
+  deck = { load: vi.fn<Deck['load']>(), getTrack: () => null };
 });
 afterEach(() => {
   cleanup();
@@ -39,9 +41,10 @@ afterEach(() => {
 const show = () =>
   render(
     <>
-      <QueuePanel deck={deck} />
+      <QueuePanel />
       <DialogHost />
     </>,
+    { wrapper: audioWrapper({ deck }) },
   );
 const rows = () => [...document.querySelectorAll('[data-row-id]')] as HTMLElement[];
 const rowTexts = () => rows().map((r) => r.textContent);
@@ -51,10 +54,10 @@ const playlistMode = () => act(() => usePlaylists.getState().setPanelMode('playl
 describe('header', () => {
   it('cycles the transition mode and shows the length only while there is one', () => {
     show();
-    const mode = screen.getByTitle('Transition Mode');
+    const mode = screen.getByRole('button', { name: 'Transition Mode' });
     const seen = [];
     for (let i = 0; i < 4; i++) {
-      seen.push([mode.textContent, !!screen.queryByTitle('Transition Duration')]);
+      seen.push([mode.textContent, !!screen.queryByRole('combobox', { name: 'Transition Duration' })]);
       fireEvent.click(mode);
     }
     expect(seen).toEqual([
@@ -63,22 +66,21 @@ describe('header', () => {
       ['CROSSFADE', true],
       ['NONE', false],
     ]);
-    const length = screen.getByTitle('Transition Duration') as HTMLSelectElement;
-    expect([...length.options].map((o) => o.textContent)).toEqual(['1s', '2s', '4s', '8s']);
-    fireEvent.change(length, { target: { value: '8' } });
+    expect(openList('Transition Duration')).toEqual(['1s', '2s', '4s', '8s']);
+    chooseFrom('Transition Duration', '8s');
     expect(useSettings.getState()).toMatchObject({ transitionMode: 'fade', transitionDuration: 8 });
   });
 
   it('adds the selected track to the queue, or to a new playlist when there is none', () => {
     show();
-    const add = () => screen.getByTitle(/selected track$/);
+    const add = () => screen.getByLabelText(/selected track$/);
     expect(add()).toHaveProperty('disabled', true);
     act(() => useLibrary.getState().select('t2'));
-    expect(add().title).toBe('Queue selected track');
+    expect(add().getAttribute('aria-label')).toBe('Queue selected track');
     fireEvent.click(add());
     expect(usePlaylists.getState()).toMatchObject({ queue: ['t2'], queueIndex: 0 });
     playlistMode();
-    expect(add().title).toBe('Add selected track');
+    expect(add().getAttribute('aria-label')).toBe('Add selected track');
     fireEvent.click(add());
     expect(playlists().map((p) => [p.name, p.items.map((i) => i.trackId)])).toEqual([
       ['New Playlist', ['t2']],
@@ -91,7 +93,7 @@ describe('dialogs', () => {
   it('creates a playlist under its trimmed name and stays open for a blank one', () => {
     show();
     playlistMode();
-    fireEvent.click(screen.getByTitle('New Playlist'));
+    fireEvent.click(screen.getByRole('button', { name: 'New Playlist' }));
     const dialog = screen.getByRole('dialog');
     expect(dialog.textContent).toContain('Enter a name for your playlist');
     const field = within(dialog).getByPlaceholderText('Playlist name');
@@ -115,7 +117,7 @@ describe('dialogs', () => {
     fireEvent.click(screen.getByText('B'));
     const picker = () => document.querySelector('[data-playlist-picker]') as HTMLElement;
     const rename = (index: number, value: string, key: string) => {
-      fireEvent.click(within(picker()).getAllByTitle('Rename Playlist')[index]);
+      fireEvent.click(within(picker()).getAllByLabelText('Rename Playlist')[index]);
       const field = within(picker()).getByLabelText('Playlist name');
       fireEvent.change(field, { target: { value } });
       if (key === 'Escape') fireEvent.keyDown(field, { key });
@@ -126,7 +128,7 @@ describe('dialogs', () => {
     rename(1, 'B2', 'Escape');
     expect(playlists().map((p) => p.name)).toEqual(['A2', 'B']);
     expect(picker().textContent).toContain('0 tracks');
-    fireEvent.click(within(picker()).getAllByTitle('Delete Playlist')[1]);
+    fireEvent.click(within(picker()).getAllByLabelText('Delete Playlist')[1]);
     expect(playlists().map((p) => p.id)).toEqual([a]);
     // The first remaining playlist is shown; the picker stays open.
     expect(document.querySelector('[data-playlist-bar]')!.textContent).toBe('A2');
@@ -171,7 +173,7 @@ describe('rows', () => {
     fireEvent.click(rows()[1].querySelector('[data-row-title]')!);
     expect(deck.load).not.toHaveBeenCalled();
     expect(rows()[1].querySelector('[data-label-button]')).toBeNull();
-    fireEvent.click(within(rows()[1]).getByTitle('Remove'));
+    fireEvent.click(within(rows()[1]).getByLabelText('Remove'));
     expect(usePlaylists.getState()).toMatchObject({ queue: ['t1', 't2'], queueIndex: 0 });
   });
 
@@ -194,7 +196,7 @@ describe('rows', () => {
     usePlaylists.setState({ queue: ['t1', 't2'], queueIndex: 5, isPlaying: true });
     show();
     expect(document.querySelectorAll('[data-playing]')).toHaveLength(0);
-    fireEvent.click(within(rows()[0]).getByTitle('Remove'));
+    fireEvent.click(within(rows()[0]).getByLabelText('Remove'));
     expect(usePlaylists.getState()).toMatchObject({ queue: ['t2'], queueIndex: -1 });
     expect(document.querySelectorAll('[data-playing]')).toHaveLength(0);
   });

@@ -1,10 +1,11 @@
 // The right-hand panel: the play queue or the playlists, the transition controls, drops from the library.
 import { useMemo, useState, type DragEvent } from 'react';
-import { musicPlayer } from '../audio/musicPlayer';
 import { Icons } from '../components/Icons';
+import { ListBox } from '../components/ListBox';
 import { SearchInput } from '../components/SearchInput';
 import { classNames } from '../components/utils';
 import { TRACK_IDS_TYPE } from '../library/libraryList';
+import { useDeckPort } from '../hooks/useAudio';
 import { useLibrary } from '../store/library';
 import { usePlaylists, type PanelMode } from '../store/playlists';
 import { useSettings, type TransitionMode } from '../store/settings';
@@ -13,13 +14,14 @@ import { PlaylistList, QueueList, type RowActions } from './PanelLists';
 import { playFromPlaylist, playFromQueue, type Deck, type PlayDeps } from './playback';
 import { PlaylistPicker } from './PlaylistPicker';
 import { parseTrackIds, playlistSummary, queueRowPosition, shownPlaylist, tracksById } from './queueLogic';
+import { Tip } from '../components/Tooltip';
 
 const NEXT_MODE: Record<TransitionMode, TransitionMode> = {
   none: 'fade',
   fade: 'crossfade',
   crossfade: 'none',
 };
-const DURATIONS = [1, 2, 4, 8];
+const DURATION_OPTIONS = [1, 2, 4, 8].map((d) => ({ value: d, label: `${d}s` }));
 const NEW_PLAYLIST = 'New Playlist';
 
 const carriesTracks = (e: DragEvent) => e.dataTransfer.types.includes(TRACK_IDS_TYPE);
@@ -81,29 +83,31 @@ function TransitionControls() {
   const known = Object.hasOwn(NEXT_MODE, mode);
   return (
     <div className="flex items-center">
-      <button
-        type="button"
-        title="Transition Mode"
-        className={classNames(
-          'h-7 rounded-l-md px-2 text-[10px] font-semibold tracking-wide',
-          mode !== 'none' ? 'bg-primary/20 text-primary' : 'bg-bg-elevated text-slate-400',
-          mode === 'none' && 'rounded-r-md',
-        )}
-        onClick={() => set('transitionMode', known ? NEXT_MODE[mode] : 'none')}
-      >
-        {mode === 'none' ? 'NONE' : String(mode).toUpperCase()}
-      </button>
-      {mode !== 'none' && (
-        <select
-          title="Transition Duration"
-          className="h-7 rounded-r-md border-l border-border bg-bg-elevated px-1 text-[10px] text-slate-200"
-          value={duration}
-          onChange={(e) => set('transitionDuration', Number(e.target.value))}
+      <Tip label="Transition Mode">
+        <button
+          type="button"
+          aria-label="Transition Mode"
+          className={classNames(
+            'h-7 rounded-l-md px-2 text-[10px] font-semibold tracking-wide',
+            mode !== 'none' ? 'bg-primary/20 text-primary' : 'bg-bg-elevated text-slate-400',
+            mode === 'none' && 'rounded-r-md',
+          )}
+          onClick={() => set('transitionMode', known ? NEXT_MODE[mode] : 'none')}
         >
-          {DURATIONS.map((d) => (
-            <option key={d} value={d}>{`${d}s`}</option>
-          ))}
-        </select>
+          {mode === 'none' ? 'NONE' : String(mode).toUpperCase()}
+        </button>
+      </Tip>
+      {mode !== 'none' && (
+        <ListBox
+          label="Transition Duration"
+          tooltip="Transition Duration"
+          className="h-7 rounded-r-md border-l border-border bg-bg-elevated px-1.5 text-[10px] text-slate-200"
+          listClassName="text-xs"
+          value={duration}
+          placeholder={`${duration}s`}
+          options={DURATION_OPTIONS}
+          onChange={(d) => set('transitionDuration', d)}
+        />
       )}
     </div>
   );
@@ -112,7 +116,8 @@ function TransitionControls() {
 const iconButton =
   'flex h-7 w-7 items-center justify-center rounded-md text-slate-300 hover:bg-white/10 disabled:opacity-40';
 
-export function QueuePanel({ deck = musicPlayer }: { deck?: Deck }) {
+export function QueuePanel() {
+  const deck: Deck = useDeckPort();
   const mode = usePlaylists((s) => s.panelMode);
   const playlists = usePlaylists((s) => s.playlists);
   const activeId = usePlaylists((s) => s.activePlaylistId);
@@ -190,7 +195,9 @@ export function QueuePanel({ deck = musicPlayer }: { deck?: Deck }) {
             type="button"
             className={classNames(
               'h-7 rounded-md px-2.5 text-xs font-medium',
-              (m === 'queue') === queueMode ? 'bg-primary text-white' : 'text-slate-400 hover:bg-white/10',
+              (m === 'queue') === queueMode
+                ? 'bg-primary-fill text-white'
+                : 'text-slate-400 hover:bg-white/10',
             )}
             onClick={() => store.setPanelMode(m)}
           >
@@ -200,19 +207,28 @@ export function QueuePanel({ deck = musicPlayer }: { deck?: Deck }) {
         <div className="flex-1" />
         <TransitionControls />
         {!queueMode && (
-          <button type="button" title="New Playlist" className={iconButton} onClick={showNewPlaylistDialog}>
-            <Icons.FolderPlus size={14} />
-          </button>
+          <Tip label="New Playlist">
+            <button
+              type="button"
+              aria-label="New Playlist"
+              className={iconButton}
+              onClick={showNewPlaylistDialog}
+            >
+              <Icons.FolderPlus size={14} />
+            </button>
+          </Tip>
         )}
-        <button
-          type="button"
-          title={queueMode ? 'Queue selected track' : 'Add selected track'}
-          className={iconButton}
-          disabled={!selected}
-          onClick={() => selected && addTracks(queueMode ? 'queue' : 'playlist', [selected.id])}
-        >
-          <Icons.ListMusic size={14} />
-        </button>
+        <Tip label={queueMode ? 'Queue selected track' : 'Add selected track'}>
+          <button
+            type="button"
+            aria-label={queueMode ? 'Queue selected track' : 'Add selected track'}
+            className={iconButton}
+            disabled={!selected}
+            onClick={() => selected && addTracks(queueMode ? 'queue' : 'playlist', [selected.id])}
+          >
+            <Icons.ListMusic size={14} />
+          </button>
+        </Tip>
       </div>
 
       {!queueMode && shown && (
@@ -251,13 +267,17 @@ export function QueuePanel({ deck = musicPlayer }: { deck?: Deck }) {
           onChange={(e) => setSearch(e.target.value)}
         />
         {queueMode ? (
-          <button type="button" title="Clear queue" className={iconButton} onClick={store.clearQueue}>
-            <Icons.Trash size={14} />
-          </button>
+          <Tip label="Clear queue">
+            <button type="button" aria-label="Clear queue" className={iconButton} onClick={store.clearQueue}>
+              <Icons.Trash size={14} />
+            </button>
+          </Tip>
         ) : (
-          <button type="button" title="Playlist" className={iconButton}>
-            <Icons.ListMusic size={14} />
-          </button>
+          <Tip label="Playlist">
+            <button type="button" aria-label="Playlist" className={iconButton}>
+              <Icons.ListMusic size={14} />
+            </button>
+          </Tip>
         )}
       </div>
     </div>

@@ -8,6 +8,7 @@ import { classNames } from '../components/utils';
 import { text } from '../library/libraryList';
 import { useLibrary, type LibraryTrack } from '../store/library';
 import { formatRowDuration, labelText, rowNumber } from './queueLogic';
+import { Tip } from '../components/Tooltip';
 
 export type RowKind = 'queue' | 'playlist';
 
@@ -107,15 +108,16 @@ function Row({ rowId, number, track, kind, playing, onPlay, onRemove }: QueueRow
       style={{ transform: CSS.Transform.toString(transform), transition, opacity: isDragging ? 0.5 : 1 }}
     >
       <span className="w-5 shrink-0 text-right text-xs tabular-nums text-slate-500">{rowNumber(number)}</span>
-      <button
-        type="button"
-        aria-label="Play"
-        title="Play"
-        className="flex h-7 w-7 shrink-0 items-center justify-center rounded-full hover:bg-white/10"
-        onClick={() => onPlay(rowId)}
-      >
-        {playing ? <Icons.Pause size={12} /> : <Icons.Play size={12} />}
-      </button>
+      <Tip label="Play">
+        <button
+          type="button"
+          aria-label="Play"
+          className="flex h-7 w-7 shrink-0 items-center justify-center rounded-full hover:bg-white/10"
+          onClick={() => onPlay(rowId)}
+        >
+          {playing ? <Icons.Pause size={12} /> : <Icons.Play size={12} />}
+        </button>
+      </Tip>
       <div
         className="min-w-0 flex-1 cursor-grab"
         data-row-title=""
@@ -139,15 +141,16 @@ function Row({ rowId, number, track, kind, playing, onPlay, onRemove }: QueueRow
       <span className="shrink-0 text-xs tabular-nums text-slate-400">
         {formatRowDuration(track?.durationSec)}
       </span>
-      <button
-        type="button"
-        title="Remove"
-        aria-label="Remove"
-        className="shrink-0 rounded p-1 text-slate-400 opacity-0 hover:text-white group-hover:opacity-100 focus:opacity-100"
-        onClick={() => onRemove(rowId)}
-      >
-        <Icons.X size={12} />
-      </button>
+      <Tip label="Remove">
+        <button
+          type="button"
+          aria-label="Remove"
+          className="shrink-0 rounded p-1 text-slate-400 opacity-0 hover:text-white group-hover:opacity-100 focus:opacity-100"
+          onClick={() => onRemove(rowId)}
+        >
+          <Icons.X size={12} />
+        </button>
+      </Tip>
     </div>
   );
 }

@@ -1,15 +1,12 @@
 // Starting the deck from a queue row or a playlist entry. What it touches is handed in, so the panel's
 // tests run it with a fake deck.
-import type { PlayerTrack } from '../audio/musicPlayer';
+import type { DeckPort } from '../audio/ports';
 import { toPlayerTrack } from '../store/playerTrack';
 import type { PlaylistItem } from '../store/playlists';
 import type { TrackMap } from './queueLogic';
 
 /** The part of the deck the panel drives. */
-export interface Deck {
-  load(track: PlayerTrack, autoplay: boolean): Promise<void> | void;
-  getTrack(): PlayerTrack | null;
-}
+export type Deck = Pick<DeckPort, 'load' | 'getTrack'>;
 
 export interface PlayDeps {
   byId: TrackMap;

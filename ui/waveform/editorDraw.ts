@@ -1,5 +1,7 @@
 // Drawing of an editor's two waveforms: the zoomed main area with its region and fades, the whole-file
 // overview strip, and the playhead. Peaks come as (peak, rate) pairs, one pair per bucket.
+import type { Ink } from '../styles/ink';
+import { REGION_SHADE, WINDOW_SHADE, type EditorInks } from './surfaceInk';
 import { fillBar, rateScale } from './waveStyle';
 
 /** A region of a sound and its fades, in seconds: D the sound's length, S..E the region. */
@@ -24,6 +26,7 @@ interface Picture {
   color: string;
   style: string;
   half: boolean;
+  inks: EditorInks;
 }
 
 /** Sizes a canvas to its box at the device pixel ratio; answers its size in layout pixels. */
@@ -43,6 +46,7 @@ export function prepare(
 }
 
 const OUTSIDE_SOLID = 'rgba(100, 116, 139, 0.3)';
+const OVERVIEW_SOLID = 'rgba(100, 116, 139, 0.5)';
 
 export function drawMainWave(canvas: HTMLCanvasElement, p: Picture, { zs, ze }: ZoomWindow): number {
   const prepared = prepare(canvas);
@@ -52,6 +56,11 @@ export function drawMainWave(canvas: HTMLCanvasElement, p: Picture, { zs, ze }: 
   const B = p.half ? H - 4 : H / 2;
   const A = p.half ? H - 8 : 0.45 * H;
   const x = (t: number) => ((t - zs) / (ze - zs)) * W;
+
+  // Outside the region the box is shaded; its bars are drawn over the shade in an ink that reads there.
+  ctx.fillStyle = `rgba(0, 0, 0, ${REGION_SHADE})`;
+  if (S > zs) ctx.fillRect(0, 0, Math.min(W, x(S)), H);
+  if (E < ze) ctx.fillRect(Math.max(0, x(E)), 0, W - Math.max(0, x(E)), H);
 
   ctx.globalAlpha = 0.15;
   ctx.fillStyle = p.color;
@@ -83,16 +92,33 @@ export function drawMainWave(canvas: HTMLCanvasElement, p: Picture, { zs, ze }: 
     else if (inside && Fo > 0 && E - Fo <= t) f = (E - t) / Fo;
     const bar = { x: x(t), width, half: p.peaks[2 * k] * A * f, r: rateScale(p.peaks[2 * k + 1]) };
     const solid = inside ? { fill: p.color, glow: p.color } : { fill: OUTSIDE_SOLID };
-    fillBar(ctx, p.style, bar, inside, B, solid, p.half);
+    const ink = inside ? p.inks.region : p.inks.outside;
+    fillBar(ctx, p.style, bar, inside, B, solid, p.half, (css) => ink.mark(css));
     drawn++;
   }
   return drawn;
 }
 
-export function drawOverviewWave(canvas: HTMLCanvasElement, p: Omit<Picture, 'region' | 'color'>): void {
+/** The zoom window over the overview, as fractions of the sound's length. */
+export interface OverviewWindow {
+  from: number;
+  to: number;
+}
+
+export function drawOverviewWave(
+  canvas: HTMLCanvasElement,
+  p: Omit<Picture, 'region' | 'color'>,
+  view: OverviewWindow,
+): void {
   const prepared = prepare(canvas);
   if (!prepared) return;
   const { ctx, W, H } = prepared;
+  const [x0, x1] = [view.from * W, view.to * W];
+  ctx.fillStyle = `rgba(0, 0, 0, ${WINDOW_SHADE})`;
+  ctx.fillRect(0, 0, x0, H);
+  ctx.fillRect(x1, 0, W - x1, H);
+  ctx.fillStyle = p.inks.windowTint;
+  ctx.fillRect(x0, 0, x1 - x0, H);
   const A = p.half ? H - 4 : 0.45 * H;
   const B = p.half ? H - 2 : H / 2;
   const buckets = p.peaks.length / 2;
@@ -104,19 +130,29 @@ export function drawOverviewWave(canvas: HTMLCanvasElement, p: Omit<Picture, 're
       half: p.peaks[2 * k] * A,
       r: rateScale(p.peaks[2 * k + 1]),
     };
-    fillBar(ctx, p.style, bar, false, B, { fill: 'rgba(100, 116, 139, 0.5)' }, p.half);
+    const ink = bar.x >= x0 && bar.x < x1 ? p.inks.inWindow : p.inks.outWindow;
+    fillBar(ctx, p.style, bar, false, B, { fill: OVERVIEW_SOLID }, p.half, (css) => ink.mark(css));
   }
 }
 
-/** The preview's playhead at time t: a glowing 2 px line and a small triangle hanging from the top. */
-export function drawPlayhead(ctx: CanvasRenderingContext2D, px: number, H: number): void {
+/**
+ * The preview's playhead at time t: a glowing 2 px line and a small triangle hanging from the top, white on
+ * a dark box and the dark ink on a light one.
+ */
+export function drawPlayhead(
+  ctx: CanvasRenderingContext2D,
+  px: number,
+  H: number,
+  ink: Pick<Ink, 'head'>,
+): void {
   ctx.save();
-  ctx.fillStyle = 'rgba(255, 255, 255, 0.8)';
-  ctx.shadowColor = '#ffffff';
+  ctx.fillStyle = ink.head;
+  ctx.globalAlpha = 0.8;
+  ctx.shadowColor = ink.head;
   ctx.shadowBlur = 6;
   ctx.fillRect(px - 1, 0, 2, H);
   ctx.shadowBlur = 0;
-  ctx.fillStyle = '#ffffff';
+  ctx.globalAlpha = 1;
   ctx.beginPath();
   ctx.moveTo(px - 5, 0);
   ctx.lineTo(px + 5, 0);

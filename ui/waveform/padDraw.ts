@@ -1,5 +1,6 @@
 // Drawing of a pad's waveform from its layout: the fades shaded in the pad's colour, then the bars in
 // the waveform style, lit while the pad sounds.
+import type { Ink } from '../styles/ink';
 import type { PadWaveformLayout } from './padWaveformLayout';
 import { fillBar } from './waveStyle';
 
@@ -7,13 +8,15 @@ export interface PadLook {
   color: string;
   style: string;
   sounding: boolean;
+  /** Makes the bars read on the pad's surface. */
+  ink: Pick<Ink, 'mark'>;
 }
 
 /** Draws `layout` on a cleared context `w` by `h` layout pixels wide and high. */
 export function drawPadWaveform(
   ctx: CanvasRenderingContext2D,
   layout: PadWaveformLayout,
-  { color, style, sounding }: PadLook,
+  { color, style, sounding, ink }: PadLook,
   w: number,
   h: number,
 ): void {
@@ -35,5 +38,6 @@ export function drawPadWaveform(
   }
   ctx.globalAlpha = 1;
   const solid = sounding ? { fill: color, glow: color } : { fill: `${color}CC` };
-  for (const bar of layout.bars) fillBar(ctx, style, bar, sounding, h / 2, solid);
+  const mark = (css: string) => ink.mark(css);
+  for (const bar of layout.bars) fillBar(ctx, style, bar, sounding, h / 2, solid, false, mark);
 }

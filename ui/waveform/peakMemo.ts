@@ -1,6 +1,7 @@
 // Track peaks worked out once per decoded buffer and resolution, shared by every waveform that draws that
 // buffer, and held only as long as the buffer is. The pass over the samples runs in slices between frames,
 // so an hour-long mix never freezes the page; a pass nobody waits for any more stops early.
+import { postedTask } from '../audio/slices';
 import { overviewPass, zoomPass, type DecodedAudio, type PeakPass, type WaveformPeaks } from './trackPeaks';
 
 export type PeakResolution = 'overview' | 'zoom';
@@ -30,20 +31,6 @@ interface Entry {
   running?: Promise<WaveformPeaks | null>;
   waiters: number;
   stop: AbortController;
-}
-
-// A message posted to oneself is a fresh task: the page can render in between, and unlike a nested
-// zero-delay timer it is not held back to 4 ms.
-function postedTask(): () => Promise<void> {
-  if (typeof MessageChannel === 'undefined') return () => new Promise((r) => setTimeout(r, 0));
-  const channel = new MessageChannel();
-  const queue: (() => void)[] = [];
-  channel.port1.onmessage = () => queue.shift()?.();
-  return () =>
-    new Promise<void>((resolve) => {
-      queue.push(resolve);
-      channel.port2.postMessage(0);
-    });
 }
 
 /** Frames worth reading between two looks at the clock. */

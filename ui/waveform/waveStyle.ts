@@ -23,9 +23,12 @@ export function hueColour(style: string, r: number, lit: boolean): string {
   return `hsl(${f(240 * r)}, ${lit ? 95 : 50}%, ${f(lit ? 50 + 25 * r : 30 + 15 * r)}%)`;
 }
 
+const asIs = (css: string) => css;
+
 /**
  * Draws one bar mirrored about `mid` (or rising from `mid` when `rising`), `half` its height above the line,
- * in the style's colours. `solid` gives the fill (and glow) of the solid style.
+ * in the style's colours, each passed through `mark` (the ink that makes it read on its box). `solid` gives
+ * the fill (and glow) of the solid style.
  */
 export function fillBar(
   ctx: CanvasRenderingContext2D,
@@ -35,6 +38,7 @@ export function fillBar(
   mid: number,
   solid: { fill: string; glow?: string },
   rising = false,
+  mark: (css: string) => string = asIs,
 ): void {
   const rect = (half: number) =>
     rising
@@ -42,20 +46,20 @@ export function fillBar(
       : ctx.fillRect(bar.x, mid - half, bar.width, 2 * half);
   if (style === 'rekordbox') {
     REKORDBOX_LAYERS.forEach((layer, i) => {
-      ctx.fillStyle = rekordboxColour(i, lit);
+      ctx.fillStyle = mark(rekordboxColour(i, lit));
       rect(bar.half * layer.height(bar.r));
     });
     return;
   }
   if (style === 'solid') {
-    ctx.fillStyle = solid.fill;
-    ctx.shadowColor = solid.glow ?? 'transparent';
+    ctx.fillStyle = mark(solid.fill);
+    ctx.shadowColor = solid.glow ? mark(solid.glow) : 'transparent';
     ctx.shadowBlur = solid.glow ? 4 : 0;
     rect(bar.half);
     ctx.shadowBlur = 0;
     return;
   }
-  ctx.fillStyle = hueColour(style, bar.r, lit);
+  ctx.fillStyle = mark(hueColour(style, bar.r, lit));
   rect(bar.half);
 }
 

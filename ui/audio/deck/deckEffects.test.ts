@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { DeckEffects } from './deckEffects';
 import { EffectsChain } from './effectsChain';
-import { track } from './playerRig';
-import { FakeContext } from './testAudio';
+import { track } from '../../testing/playerRig';
+import { FakeContext } from '../../testing/testAudio';
 
 afterEach(() => vi.unstubAllGlobals());
 

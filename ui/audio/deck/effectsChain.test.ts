@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { EffectsChain } from './effectsChain';
-import { FakeContext, type FakeNode, type FakeParam } from './testAudio';
+import { FakeContext, type FakeNode, type FakeParam } from '../../testing/testAudio';
 
 function unit() {
   const ctx = new FakeContext();

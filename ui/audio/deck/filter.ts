@@ -1,7 +1,10 @@
 // The deck filter knob: one sweep from a low-pass through neutral to a high-pass, exponential in
 // frequency from 50 Hz to the Nyquist frequency on either side of the centre.
-import type { MusicPlayer } from './player';
+import type { PlayerParts } from './playerParts';
 import { approach } from './nodes';
+
+/** What this helper touches of the player. */
+export type FilterDeck = Pick<PlayerParts, 'context' | 'deckFilter' | 'filterValue'>;
 
 const LOWEST = 50;
 const SWEEP_Q = 1.5;
@@ -28,14 +31,13 @@ export function filterSetting(value: number, sampleRate: number): FilterSetting 
 }
 
 /** Turns the knob; a value that is not a finite number is ignored. */
-export function setFilter(p: MusicPlayer, value: number): void {
+export function setFilter(p: FilterDeck, value: number): void {
   if (typeof value !== 'number' || !Number.isFinite(value)) return;
   p.filterValue = Math.min(1, Math.max(0, value));
   const ctx = p.context();
-  const filter = p.getFilterNode();
   const wanted = filterSetting(p.filterValue, ctx.sampleRate);
   const now = ctx.currentTime;
-  filter.type = wanted.type;
+  const filter = p.deckFilter().withType(wanted.type, now);
   if (wanted.frequency !== undefined) approach(filter.frequency, wanted.frequency, now, GLIDE_TC);
   approach(filter.Q, wanted.q, now, GLIDE_TC);
 }

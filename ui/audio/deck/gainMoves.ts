@@ -40,3 +40,25 @@ export function brakeGain(param: AudioParam, now: number, seconds: number): void
   holdNow(param, now);
   param.setTargetAtTime(0, now + Math.max(0, seconds - BRAKE_LEAD), BRAKE_FALL_TC);
 }
+
+/** A stop, a jump or a swap of source fades over this long instead of stepping (a step is a click). */
+export const DECLICK = 0.005;
+
+/**
+ * How far past the clock the page reads a declicked move is placed. WebKit renders in bursts, so the render
+ * thread can be past `currentTime` by the time a move reaches it, and a 5 ms ramp from there would be partly
+ * over before it is heard: a step.
+ */
+export const SCHEDULE_LEAD = 0.025;
+
+/** When a declicked move begins: a little after the clock as the page reads it. */
+export function soon(ctx: BaseAudioContext): number {
+  return ctx.currentTime + SCHEDULE_LEAD;
+}
+
+/** From silence to `level` over the declick time from `at`: a source starting mid-signal. */
+export function declickIn(param: AudioParam, at: number, level: number): void {
+  param.cancelScheduledValues(at);
+  param.setValueAtTime(0, at);
+  param.linearRampToValueAtTime(level, at + DECLICK);
+}

@@ -1,15 +1,18 @@
 import { describe, expect, it } from 'vitest';
-import { playing } from './playerRig';
+import { playing } from '../../testing/playerRig';
 import { repairRegion } from './loopRegion';
 import type { LoopRegionLike } from './playerTypes';
+import type { FakeParam } from '../../testing/testAudio';
+import { SCHEDULE_LEAD } from './gainMoves';
 
 const region = (start: unknown, end: unknown) =>
   ({ id: 'r', name: 'Auto 4 Bars', color: '#38bdf8', start, end }) as unknown as LoopRegionLike;
 
-/** A deck playing a 60 s track at full rate from `at` s. */
+/** A deck playing a 60 s track at full rate from `at` s, the clock where the seek's source starts. */
 async function playingAt(at: number) {
   const r = await playing(60);
   r.player.seek(at);
+  r.idle(SCHEDULE_LEAD * 1000);
   return r;
 }
 
@@ -81,5 +84,24 @@ describe('loop regions', () => {
     expect(r.player.loopRegion).toMatchObject({ start: 2, end: 10 });
     r.player.clearLoop();
     expect(r.source().loop).toBe(true);
+  });
+
+  it('dips the level to silence over 2.5 ms either side of every wrap, scheduled ahead by timers', async () => {
+    const r = await playingAt(12);
+    r.player.setLoopRegion(region(10, 18));
+    const wrap = r.player.wrapGain!.gain as unknown as FakeParam;
+    const from = r.ctx.currentTime;
+    // Wraps at 18 s of the track: 6 s from now, then every 8 s.
+    expect(wrap.valueAt(from + 0.5)).toBe(1);
+    r.hidden(14_000);
+    for (const at of [from + 6, from + 14]) {
+      expect(wrap.valueAt(at - 0.0025)).toBeCloseTo(1, 9);
+      expect(wrap.valueAt(at)).toBeCloseTo(0, 9);
+      expect(wrap.valueAt(at + 0.0025)).toBeCloseTo(1, 9);
+      expect(wrap.valueAt(at + 0.1)).toBe(1);
+    }
+    r.player.clearLoop();
+    r.hidden(9_000);
+    expect(wrap.valueAt(from + 22)).toBe(1);
   });
 });

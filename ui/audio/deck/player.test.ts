@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { flush, playerRig, playing, track } from './playerRig';
-import type { FakeParam } from './testAudio';
+import { flush, playerRig, playing, track } from '../../testing/playerRig';
+import type { FakeParam } from '../../testing/testAudio';
+import { DECLICK, SCHEDULE_LEAD } from './gainMoves';
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -34,20 +35,24 @@ describe('loading', () => {
   });
 
   it.each([
-    ['without a url', track('a', { url: '' })],
-    ['whose source gives no buffer', track('missing')],
-  ])('reports a track %s, and play then does nothing', async (_, record) => {
-    const rig = playerRig();
-    await rig.player.load(record, true);
-    expect(rig.moves()).toEqual([
-      ['state', 'stopped'],
-      ['track', record.id],
-      ['error', 'Track buffer not found'],
-    ]);
-    rig.player.play();
-    expect(rig.player.getState()).toBe('stopped');
-    expect(rig.ctx.sources()).toEqual([]);
-  });
+    ['without a url', track('a', { url: '' }), 'Cannot play "a": the track has no file'],
+    [
+      'whose source gives no buffer',
+      track('missing'),
+      'Cannot play "missing.wav": the file could not be read or decoded',
+    ],
+  ])(
+    'says why a track %s gives nothing, loads nothing, and play then does nothing',
+    async (_, record, why) => {
+      const rig = playerRig();
+      await rig.player.load(record, true);
+      expect(rig.moves()).toEqual([['error', why]]);
+      expect(rig.player.track).toBeNull();
+      rig.player.play();
+      expect(rig.player.getState()).toBe('stopped');
+      expect(rig.ctx.sources()).toEqual([]);
+    },
+  );
 
   it('hands a known tempo to the effect unit and guesses none', async () => {
     const rig = playerRig({ seconds: { a: 10 } });
@@ -112,8 +117,8 @@ describe('vinyl start and brake', () => {
     rig.step(16);
     expect(rig.player.currentRate).toBeCloseTo(0.512, 6);
     expect(param(rig.source().playbackRate).value).toBeCloseTo(0.512, 6);
-    // The sum of 0.032 k x 0.016 over k = 1..16.
-    expect(rig.player.getCurrentTime()).toBeCloseTo(0.016 * 0.032 * 136, 6);
+    // The integral of the straight ramp: t^2 / (2 x 0.5) at t = 0.256 s.
+    expect(rig.player.getCurrentTime()).toBeCloseTo(0.256 ** 2, 9);
     rig.step(16);
     expect(rig.player.currentRate).toBe(1);
     const based = rig.player.getCurrentTime();
@@ -147,12 +152,13 @@ describe('vinyl start and brake', () => {
     expect(fall).toMatchObject({ kind: 'target', value: 0, tc: 0.05 });
     expect(fall.time).toBeCloseTo(at + 0.7, 9);
     expect(param(gain.gain).valueAt(at + 0.69)).toBeCloseTo(0.85, 9);
+    // The standstill's stop is on the audio clock, after the level has fallen away.
+    expect(source.stopAt).toBeCloseTo(at + 0.8 + 0.25, 9);
     rig.step(25);
     expect(rig.player.currentRate).toBeCloseTo(0.5, 6);
-    expect(source.stopped).toBe(false);
     rig.step(25);
-    expect(source.stopped).toBe(true);
     expect(rig.player.isStopping).toBe(false);
+    expect(source.stopAt).toBeCloseTo(rig.ctx.currentTime + SCHEDULE_LEAD + 2 * DECLICK, 9);
     expect(rig.frames.size).toBe(0);
     // Half the rate on average over 0.8 s: about 0.4 s further than where the brake began.
     const reached = rig.player.getCurrentTime();
@@ -180,7 +186,7 @@ describe('vinyl start and brake', () => {
     const braking = rig.source();
     rig.player.pause();
     rig.step(10);
-    const reached = rig.player.pausedAt;
+    const reached = rig.player.getCurrentTime();
     rig.player.play(true);
     expect(braking.stopped).toBe(true);
     expect(rig.source()).not.toBe(braking);

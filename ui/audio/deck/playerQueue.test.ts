@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { flush, playerRig, playing, track } from './playerRig';
-import type { FakeParam } from './testAudio';
+import { flush, playerRig, playing, track } from '../../testing/playerRig';
+import type { FakeParam } from '../../testing/testAudio';
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -110,7 +110,7 @@ describe('the end of a track and the queue', () => {
 });
 
 describe('transitions', () => {
-  it('crossfades 2 s into the next item of a 5 s track', async () => {
+  it('crossfades 2 s into the next item of a 5 s track, on the audio clock from 3 s', async () => {
     const rig = await playing(5, (r) => {
       r.player.setQueue(['a', 'b'], 0);
       r.player.setTransitionMode('crossfade', 2);
@@ -118,52 +118,59 @@ describe('transitions', () => {
     });
     const outgoing = rig.source();
     const outGain = rig.gain();
-    rig.player.setEventHandlers({
-      ...rig.player.events,
-      onQueueAdvance: (id, index, manual) => {
-        rig.log.push(['advance', id, index, manual]);
-        void rig.player.load(track(id), true);
-      },
-    });
-    // The trigger fires once 2 s or less remain: at the first frame past 3 s.
-    rig.step(190);
+    rig.loadOnAdvance();
+    // The deck asks for the next item a second ahead and starts it at exactly 3 s.
+    rig.step(120);
+    await flush();
+    expect(rig.events('advance')).toEqual([]);
+    rig.step(10);
     await flush();
     expect(rig.events('advance')).toEqual([['advance', 'b', 1, false]]);
-    const started = rig.ctx.currentTime;
+    // Loaded, b waits: until just before 3 s the deck and what it shows are still a's.
+    expect(rig.player.track?.id).toBe('a');
+    rig.step(46);
+    await flush();
     expect(rig.player.track?.id).toBe('b');
     expect(rig.player.oldSource).toBe(outgoing);
-    expect(param(outGain.gain).valueAt(started + 2)).toBeCloseTo(0, 6);
-    expect(param(outGain.gain).valueAt(started)).toBeCloseTo(0.85, 6);
+    expect(rig.source().started).toEqual({ when: 3, offset: 0 });
+    expect(rig.events('track')).toEqual([['track', 'a']]);
+    rig.step(12);
+    expect(rig.events('track')).toEqual([
+      ['track', 'a'],
+      ['track', 'b'],
+    ]);
+    const g = param(outGain.gain);
+    expect(g.valueAt(3)).toBeCloseTo(0.85, 6);
+    expect(g.valueAt(4)).toBeCloseTo(0.425, 6);
+    expect(g.valueAt(5)).toBeCloseTo(0, 6);
     // The new track fades in from silence over the transition.
-    expect(param(rig.gain().gain).valueAt(started)).toBe(0);
-    expect(param(rig.gain().gain).valueAt(started + 2)).toBeCloseTo(0.85, 6);
+    expect(param(rig.gain().gain).valueAt(3)).toBe(0);
+    expect(param(rig.gain().gain).valueAt(5)).toBeCloseTo(0.85, 6);
     // Both tracks feed the one effect unit.
     expect(outGain.outputs.has(rig.player.effects.getInputNode())).toBe(true);
     expect(rig.gain().outputs.has(rig.player.effects.getInputNode())).toBe(true);
     expect(rig.moves().slice(-2)).toEqual([
-      ['track', 'b'],
       ['state', 'playing'],
+      ['track', 'b'],
     ]);
-    rig.step(Math.floor(2.04 / 0.016));
-    expect(outgoing.stopped).toBe(false);
-    rig.step(2);
-    expect(outgoing.stopped).toBe(true);
+    // The outgoing track's stop is on the audio clock, 2.05 s after the new one starts.
+    expect(outgoing.stopAt).toBeCloseTo(5.05, 9);
+    rig.step(200);
     expect(rig.player.oldSource).toBeUndefined();
-    rig.step(100);
     expect(rig.events('advance')).toHaveLength(1);
   });
 
-  it('with the last item playing, fires once, leaves the position still and stops at the end', async () => {
+  it('with the last item playing, fires once, reports the position on and stops at the end', async () => {
     const rig = await playing(5, (r) => {
       r.player.setQueue(['x', 'a'], 1);
       r.player.setTransitionMode('fade', 2);
       r.player.vinylStartTime = 0;
     });
     rig.step(190);
-    expect(rig.frames.size).toBe(0);
+    expect(rig.player.crossfadeStarted).toBe(true);
     const times = rig.events('time').length;
     rig.step(50);
-    expect(rig.events('time').length).toBe(times);
+    expect(rig.events('time').length).toBe(times + 50);
     rig.source().end();
     expect(rig.player.getState()).toBe('stopped');
     expect(rig.events('advance')).toEqual([]);
@@ -174,13 +181,18 @@ describe('transitions', () => {
     const sounding = rig.source();
     await rig.player.load(track('missing'), true);
     expect(sounding.stopped).toBe(false);
-    expect(rig.events('error')).toEqual([['error', 'Track buffer not found']]);
+    expect(rig.player.track?.id).toBe('a');
+    expect(rig.player.getState()).toBe('playing');
+    expect(rig.events('error')).toEqual([
+      ['error', 'Cannot play "missing.wav": the file could not be read or decoded'],
+    ]);
   });
 });
 
 describe('fades', () => {
   it('fades out from the present level, over at least 0.05 s, the source running on', async () => {
     const rig = await playing(30);
+    rig.step(1);
     const at = rig.ctx.currentTime;
     rig.player.fadeOut(0);
     const g = param(rig.gain().gain);

@@ -1,43 +1,26 @@
-// The deck's public shapes: its states, events, options and what it needs of the mixer.
+// The deck's options; its public shapes are in the ports.
+import type { SharedRoad } from './preload';
 import type { TempoGuess } from './tempo';
-import type { PlayerTrack } from './track';
+import type { DeckMixer } from '../ports';
 
-export type PlayerState = 'stopped' | 'playing' | 'paused';
-export type TransitionMode = 'none' | 'fade' | 'crossfade';
+export type { LoopRegionLike, PlayerEvents, PlayerState, TransitionMode } from '../ports';
 
-export interface PlayerEvents {
-  onStateChange?: (state: PlayerState) => void;
-  onTimeUpdate?: (seconds: number) => void;
-  onTrackChange?: (track: PlayerTrack) => void;
-  onQueueAdvance?: (trackId: string, queueIndex: number, manual: boolean) => void;
-  onTrackEnd?: () => void;
-  onError?: (message: string) => void;
-}
-
-export interface LoopRegionLike {
-  id?: string;
-  name?: string;
-  start: number;
-  end: number;
-  color?: string;
-}
-
-/** What the deck needs of the mixer. */
-export interface DeckMixer {
-  stopAllSfx(fade?: number): void;
-  getMusicGainNode(): AudioNode | undefined;
-}
+export type { DeckMixer };
 
 export interface MusicPlayerOptions {
   /** The context every node lives on; the page's shared one by default. */
   context?: () => BaseAudioContext;
-  /** Page clock in milliseconds. */
+  /** Page clock in milliseconds (the scratch loop's steps). */
   clock?: () => number;
   requestFrame?: (callback: FrameRequestCallback) => number;
   cancelFrame?: (id: number) => void;
   /** A page timer; answers a cancel. */
   later?: (callback: () => void, ms: number) => void;
   preload?: (url: string) => Promise<AudioBuffer | null>;
+  /** One decoding of a track, head first (`hint`: the length the library knows); over `preload` when absent. */
+  road?: (url: string, hint: number) => SharedRoad;
+  /** Why the last read or decode of a url failed, for the operator. */
+  failure?: (url: string) => string | undefined;
   guess?: TempoGuess;
   mixer?: DeckMixer;
   random?: () => number;

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createTrackPreloader } from './preload';
 import { TrackCache } from './trackCache';
-import { fakeTrackBuffer } from './testAudio';
+import { fakeTrackBuffer } from '../../testing/testAudio';
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -71,5 +71,23 @@ describe('the track preload', () => {
     for (let i = 0; i < 11; i++) await preload(`/t${i}.wav`);
     expect(preload.cache.keys()).toHaveLength(10);
     expect(preload.cache.get('/t0.wav')).toBeUndefined();
+  });
+  it('shares one decoding of a track between the deck, both waveforms and the tempo guess', async () => {
+    let resolve!: (b: AudioBuffer) => void;
+    const whole = new Promise<AudioBuffer>((r) => (resolve = r));
+    const head = { buffer: fakeTrackBuffer(1), duration: 300 };
+    const open = vi.fn(() => ({ head: Promise.resolve(head), whole }));
+    const preload = createTrackPreloader(undefined, new TrackCache(), open);
+    const deck = preload.road('/music/a.mp3', 300);
+    const overview = preload('/music/a.mp3');
+    const zoomed = preload('/music/a.mp3');
+    expect(await deck.head).toBe(head);
+    const buffer = fakeTrackBuffer(300, 1000);
+    resolve(buffer);
+    expect(await Promise.all([deck.whole, overview, zoomed])).toEqual([buffer, buffer, buffer]);
+    expect(open).toHaveBeenCalledTimes(1);
+    // Once decoded, the cache answers and no head is made again.
+    expect(await preload.road('/music/a.mp3').head).toBeNull();
+    expect(open).toHaveBeenCalledTimes(1);
   });
 });

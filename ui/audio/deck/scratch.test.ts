@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { flush, FRAME_MS, playerRig, playing, track, type Rig } from './playerRig';
-import type { FakeParam, FakeSource } from './testAudio';
+import { FRAME_MS, playerRig, playing, track, type Rig } from '../../testing/playerRig';
+import type { FakeParam, FakeSource } from '../../testing/testAudio';
 
 const calls = (p: unknown) => (p as FakeParam).calls;
 const lastCall = (p: unknown) => calls(p).at(-1);
@@ -19,7 +19,7 @@ async function scratchingAt(at: number) {
   r.player.seek(at);
   r.player.pause(true);
   r.player.startScratch();
-  await flush();
+  await r.player.ensureReversedBuffer();
   return r;
 }
 
@@ -80,7 +80,7 @@ describe('scratching', () => {
     stepAfter(r, 100);
     expect(r.player.reversedBuffer).toBeNull();
     expect(node(r)).toBeUndefined();
-    await flush();
+    await r.player.ensureReversedBuffer();
     stepAfter(r, 100);
     expect(node(r)!.buffer).toBe(r.player.reversedBuffer);
   });

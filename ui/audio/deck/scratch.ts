@@ -1,9 +1,46 @@
 // Scratching: while the waveform is dragged the deck is paused and a looping source of its own follows
 // the pointer, forwards over the track or backwards over its reversed copy, at the smoothed speed of the
 // drag. Its path bypasses the effect unit: source -> gain -> deck filter -> music bus.
-import type { MusicPlayer } from './player';
-import { approach, disconnect, silence } from './nodes';
+import type { PlayerParts } from './playerParts';
+import { DECLICK } from './gainMoves';
+import { approach, disconnect, release, silence } from './nodes';
 import { frameStep } from './vinyl';
+
+/** What this helper touches of the player. */
+export type ScratchDeck = Pick<
+  PlayerParts,
+  | 'buffer'
+  | 'cancelFrame'
+  | 'clock'
+  | 'context'
+  | 'endBrake'
+  | 'ensureReversedBuffer'
+  | 'events'
+  | 'filterToBus'
+  | 'getCurrentTime'
+  | 'getDuration'
+  | 'isScratching'
+  | 'isStopping'
+  | 'lastScratchTick'
+  | 'lastTargetTime'
+  | 'later'
+  | 'pause'
+  | 'pausedAt'
+  | 'play'
+  | 'requestFrame'
+  | 'reversedBuffer'
+  | 'scratchCurrentTime'
+  | 'scratchDirection'
+  | 'scratchFrame'
+  | 'scratchGain'
+  | 'scratchNode'
+  | 'scratchRaf'
+  | 'scratchTargetTime'
+  | 'scratchVelocity'
+  | 'scratchWasPlaying'
+  | 'state'
+  | 'volume'
+>;
 
 const SMOOTH_KEEP = 0.3;
 const STILL = 0.01;
@@ -29,7 +66,7 @@ export interface ScratchFields {
   lastScratchTick: number;
 }
 
-export function startScratch(p: MusicPlayer): void {
+export function startScratch(p: ScratchDeck): void {
   if (p.isScratching) return;
   if (p.isStopping) p.endBrake();
   p.scratchWasPlaying = p.state === 'playing';
@@ -45,11 +82,9 @@ export function startScratch(p: MusicPlayer): void {
 
   const ctx = p.context();
   const gain = ctx.createGain();
-  gain.gain.value = p.volume;
-  const filter = p.getFilterNode();
-  disconnect(filter);
-  filter.connect(p.mixer.getMusicGainNode() ?? ctx.destination);
-  gain.connect(filter);
+  // Silent until the first step's approach brings the level in: a scratch starts without a click.
+  gain.gain.value = 0;
+  gain.connect(p.filterToBus());
   p.scratchGain = gain;
   // The reversed copy is made on first need; a backward move stays silent until it is there.
   void p.ensureReversedBuffer();
@@ -58,7 +93,7 @@ export function startScratch(p: MusicPlayer): void {
 }
 
 /** A new source in `direction` from the scratch position; backwards waits for the reversed copy. */
-export function swapScratchNode(p: MusicPlayer, direction: 1 | -1): void {
+export function swapScratchNode(p: ScratchDeck, direction: 1 | -1): void {
   silence(p.scratchNode);
   disconnect(p.scratchNode);
   p.scratchNode = undefined;
@@ -78,13 +113,13 @@ export function swapScratchNode(p: MusicPlayer, direction: 1 | -1): void {
 }
 
 /** The position the pointer asks for; ignored outside a scratch or without a track buffer. */
-export function scratchTo(p: MusicPlayer, time: number): void {
+export function scratchTo(p: ScratchDeck, time: number): void {
   if (!p.isScratching || !p.buffer) return;
   p.scratchTargetTime = Math.min(p.getDuration(), Math.max(0, finiteOr0(time)));
 }
 
 /** One frame of the scratch: the smoothed speed sets direction, rate and level; the position follows. */
-export function scratchTick(p: MusicPlayer): void {
+export function scratchTick(p: ScratchDeck): void {
   p.scratchRaf = undefined;
   if (!p.isScratching) return;
   const now = p.clock();
@@ -114,14 +149,14 @@ export function scratchTick(p: MusicPlayer): void {
 }
 
 /** Ends the scratch; a deck that was playing plays on at once from the scratch position. */
-export function stopScratch(p: MusicPlayer): void {
+export function stopScratch(p: ScratchDeck): void {
   if (!p.isScratching) return;
   p.isScratching = false;
   if (p.scratchRaf !== undefined) p.cancelFrame(p.scratchRaf);
   p.scratchRaf = undefined;
-  silence(p.scratchNode);
+  // The scratch sound falls away over a few milliseconds while the deck's own source comes in.
+  release(p.scratchNode, p.scratchGain, p.context().currentTime, DECLICK, p.later);
   p.scratchNode = undefined;
-  disconnect(p.scratchGain);
   p.scratchGain = undefined;
   p.pausedAt = p.scratchCurrentTime;
   if (p.scratchWasPlaying) p.play(true);

@@ -5,6 +5,9 @@ import { createFallbackElement, FallbackVoice } from './fallback';
 import { buildBusGraph, rampFromNow, type BusGraph } from './graph';
 import { voiceSettings, type PadSettings } from './settings';
 import { BufferVoice, voiceAnalyser } from './voice';
+import type { MixerPort, SfxLevel } from '../ports';
+
+export type { SfxLevel };
 
 export interface SfxPlayState {
   /** The caller's voice key: "<bank>-<pad id>" or "editor-preview". */
@@ -14,12 +17,6 @@ export interface SfxPlayState {
   /** One pass of the voice in ms (at least 100). */
   duration: number;
   loop: boolean;
-}
-
-export interface SfxLevel {
-  level: number;
-  progress: number;
-  padId: string | 0;
 }
 
 export interface EngineOptions {
@@ -40,7 +37,7 @@ interface Running {
   state: SfxPlayState;
 }
 
-export class SoundEngine {
+export class SoundEngine implements MixerPort {
   initialized = false;
   dryGain?: GainNode;
   reverbNode?: ConvolverNode;
@@ -244,6 +241,11 @@ export class SoundEngine {
   getMusicGainNode(): GainNode {
     this.init();
     return this.musicGain!;
+  }
+
+  musicBus(): ReturnType<MixerPort['musicBus']> {
+    const gain = this.initialized ? this.musicGain : undefined;
+    return gain && { gain: gain.gain, now: () => gain.context.currentTime };
   }
 
   getMasterAnalyser(): AnalyserNode {

@@ -1,9 +1,7 @@
 // The page's one mixer and sound-effect player, shared by every view, and the pad settings it plays.
-import { suspendWhenIdle } from '../context';
 import { SoundEngine } from './engine';
 
 export const AudioEngine = new SoundEngine();
-suspendWhenIdle(() => AudioEngine.hasVoices());
 
 export { SoundEngine, type EngineOptions, type SfxLevel, type SfxPlayState } from './engine';
 export { DEFAULT_PAD_SETTINGS, type PadSettings } from './settings';
