@@ -1,7 +1,8 @@
 import { act, cleanup, render } from '@testing-library/react';
 import { StrictMode, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { envelope, startWith } from '../store/testing';
+import { envelope, startWith } from '../testing/stores';
+import type { MixerPort } from '../audio/ports';
 
 const engine = vi.hoisted(() => ({
   init: vi.fn(),
@@ -48,7 +49,12 @@ const fetchMock = vi.fn();
 async function start(stored: Record<string, string> = {}, { strict = false } = {}) {
   const stores = await startWith({ 'halvix-cleaned-v2': 'true', ...stored });
   const { AppRoot } = await import('./App');
+  // Loaded with the root, so both see the same door; wired as the page's start wires them.
+  const { audioObjects, audioWrapper } = await import('../testing/audio');
   const { musicPlayer } = await import('../audio/musicPlayer');
+  const { wireAudio } = await import('./wiring');
+  const objects = audioObjects({ deck: musicPlayer, mixer: engine as unknown as MixerPort });
+  wireAudio(objects);
   await act(async () => {
     render(
       strict ? (
@@ -58,6 +64,7 @@ async function start(stored: Record<string, string> = {}, { strict = false } = {
       ) : (
         <AppRoot />
       ),
+      { wrapper: audioWrapper(objects) },
     );
   });
   const { bootstrapDefaultScene } = await import('./startup');

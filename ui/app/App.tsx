@@ -2,9 +2,9 @@
 import { getCurrentWindow } from '@shell/window';
 import { useEffect, useState } from 'react';
 import { VolumeStrip } from './VolumeStrip';
-import { AudioEngine } from '../audio/engine';
 import { Button } from '../components/Button';
 import { clamp, classNames } from '../components/utils';
+import { useMixer } from '../hooks/useAudio';
 import { useLayout } from '../store/layout';
 import { usePads } from '../store/pads';
 import { useSettings } from '../store/settings';
@@ -12,7 +12,7 @@ import { useView } from '../store/view';
 import { applyTheme } from '../styles/theme';
 import { isNativeRuntime } from './bridge';
 import { DialogHost } from './Dialog';
-import { NoticeHost } from './Notices';
+import { NoticeHost } from '../notices/Notices';
 import { useCloseRequests } from './ExitDialog';
 import { Failure, Guard } from './ErrorBoundary';
 import { LibraryView } from '../library/LibraryView';
@@ -27,11 +27,11 @@ import { Resizer } from './Resizer';
 import { RestartNotice } from './RestartNotice';
 import { Sidebar } from './Sidebar';
 import { installRefusal, installStartupUpdate, runStartupUpdateCheck } from './startupUpdate';
-import { applyStoredAudio, bootstrapDefaultScene, connectDeck, topUpBanks } from './startup';
+import { bootstrapDefaultScene, topUpBanks } from './startup';
 import { BareTitleBar, TitleBar } from './TitleBar';
 import { UpdateBanner } from './UpdateBanner';
 import { WelcomeOverlay } from './WelcomeOverlay';
-import { Wordmark } from './Wordmark';
+import { Wordmark } from '../components/Wordmark';
 
 export const SPLASH_MS = 800;
 const MIN_SIDEBAR = 76;
@@ -90,6 +90,8 @@ export function AppRoot() {
   const monochromeBackgrounds = useSettings((s) => s.monochromeBackgrounds);
   const bankCount = usePads((s) => (Array.isArray(s.banks) ? s.banks.length : -1));
 
+  const mixer = useMixer();
+
   KeyboardHandler();
   MidiInput();
 
@@ -97,8 +99,9 @@ export function AppRoot() {
     applyTheme(themeColor, customThemeColor, colorMode, monochromeBackgrounds);
   }, [themeColor, customThemeColor, colorMode, monochromeBackgrounds]);
 
+  useEffect(() => mixer.init(), [mixer]);
+
   useEffect(() => {
-    AudioEngine.init();
     void bootstrapDefaultScene();
     const timer = setTimeout(() => setSplashFinished(true), SPLASH_MS);
     if (isNativeRuntime())
@@ -125,11 +128,6 @@ export function AppRoot() {
       gone = true;
     };
   }, [splashFinished]);
-
-  useEffect(() => {
-    applyStoredAudio();
-    connectDeck();
-  }, []);
 
   useEffect(() => topUpBanks(), [bankCount]);
 
@@ -222,14 +220,20 @@ export function AppRoot() {
                 </aside>
               )}
             </div>
-            <Guard name="volume strip">
-              <VolumeStrip />
-            </Guard>
+            <NoticeHost />
+            {/* A band of its own, so its knobs keep their height whatever the view above needs. */}
+            <div
+              className="shrink-0 flex justify-center border-t border-border bg-bg-surface/50 px-3 py-1.5"
+              data-part="foot-strip"
+            >
+              <Guard name="volume strip">
+                <VolumeStrip />
+              </Guard>
+            </div>
           </div>
         </div>
       </Guard>
       <DialogHost />
-      <NoticeHost />
       <UpdateBanner
         version={knownUpdate}
         installing={installing}

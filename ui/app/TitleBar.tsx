@@ -1,10 +1,11 @@
 // The window's own title bar: drag region, wordmark and version, the volume strip and the window buttons.
 import type { CSSProperties, MouseEvent, ReactNode } from 'react';
 import { Icons } from '../components/Icons';
+import { Tooltip } from '../components/Tooltip';
 import { VolumeStrip } from './VolumeStrip';
-import { APP_VERSION } from './version';
+import { APP_VERSION } from '../components/version';
 import { Guard } from './ErrorBoundary';
-import { Wordmark } from './Wordmark';
+import { Wordmark } from '../components/Wordmark';
 import { runWindowAction } from './windowActions';
 
 const NO_DRAG = { WebkitAppRegion: 'no-drag' } as CSSProperties;
@@ -23,24 +24,26 @@ export function WindowButton({
   danger?: boolean;
   children: ReactNode;
 }) {
+  // The page's own bubble rather than a title: the webview's title tip outlives the exit question it opens.
   return (
-    <button
-      type="button"
-      title={label}
-      aria-label={label}
-      className={`w-12 h-full flex items-center justify-center transition-colors ${
-        danger
-          ? 'text-slate-400 hover:bg-danger hover:text-white'
-          : 'text-slate-400 hover:bg-bg-elevated hover:text-slate-100'
-      }`}
-      onClick={(e) => {
-        e.stopPropagation();
-        onClick();
-      }}
-      onDoubleClick={stop}
-    >
-      {children}
-    </button>
+    <Tooltip label={label} side="bottom" className="h-full">
+      <button
+        type="button"
+        aria-label={label}
+        className={`w-12 h-full flex items-center justify-center transition-colors ${
+          danger
+            ? 'text-slate-400 hover:bg-danger hover:text-white'
+            : 'text-slate-400 hover:bg-bg-elevated hover:text-slate-100'
+        }`}
+        onClick={(e) => {
+          e.stopPropagation();
+          onClick();
+        }}
+        onDoubleClick={stop}
+      >
+        {children}
+      </button>
+    </Tooltip>
   );
 }
 

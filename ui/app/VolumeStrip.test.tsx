@@ -2,7 +2,10 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEFAULT_SETTINGS, useSettings } from '../store/settings';
 import { AudioEngine } from '../audio/engine';
+import { audioWrapper } from '../testing/audio';
 import { VolumeStrip } from './VolumeStrip';
+
+const wrapper = audioWrapper({ mixer: AudioEngine });
 
 type BusKey = 'masterVolume' | 'musicVolume' | 'sfxVolume';
 const SETTERS = {
@@ -32,6 +35,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
+  vi.useRealTimers();
 });
 
 const control = (key: BusKey, strip: HTMLElement = document.body) =>
@@ -41,9 +45,16 @@ const muteButton = (key: BusKey, strip?: HTMLElement) => within(control(key, str
 
 describe('VolumeStrip', () => {
   it('shows the three buses in order, with their labels as tooltips and a divider between neighbours', () => {
-    const { container } = render(<VolumeStrip />);
+    vi.useFakeTimers();
+    const { container } = render(<VolumeStrip />, { wrapper });
     const labels = ['Master Volume', 'Music Volume', 'SFX Volume'];
-    for (const label of labels) expect(screen.getByText(label).getAttribute('title')).toBe(label);
+    for (const label of labels) {
+      const caption = screen.getByText(label);
+      fireEvent.mouseEnter(caption);
+      act(() => vi.advanceTimersByTime(250));
+      expect(screen.getByRole('tooltip').textContent).toBe(label);
+      fireEvent.mouseLeave(caption);
+    }
     const row = container.firstElementChild!;
     expect([...row.children].map((c) => c.getAttribute('data-bus') ?? 'divider')).toEqual([
       'masterVolume',
@@ -66,7 +77,7 @@ describe('VolumeStrip', () => {
     { name: 'unmutes the SFX bus to 85 % too', key: 'sfxVolume' as BusKey, from: 0, presses: [0.85, 0] },
   ])('the mute button $name', ({ key, from, presses }) => {
     useSettings.setState({ [key]: from });
-    render(<VolumeStrip />);
+    render(<VolumeStrip />, { wrapper });
     expect(shown(key)).toBe(`${Math.round(from * 100)}%`);
     for (const expected of presses) {
       fireEvent.click(muteButton(key));
@@ -79,7 +90,7 @@ describe('VolumeStrip', () => {
 
   it('shows the muted icon at 0 and the speaker otherwise', () => {
     useSettings.setState({ musicVolume: 0 });
-    render(<VolumeStrip />);
+    render(<VolumeStrip />, { wrapper });
     const icon = (key: BusKey) => muteButton(key).querySelector('svg')!.outerHTML;
     expect(icon('musicVolume')).not.toBe(icon('masterVolume'));
     expect(icon('masterVolume')).toBe(icon('sfxVolume'));
@@ -87,7 +98,7 @@ describe('VolumeStrip', () => {
 
   it('turning a knob stores the value / 100 and applies it; the display rounds', () => {
     useSettings.setState({ masterVolume: 0.5 });
-    render(<VolumeStrip />);
+    render(<VolumeStrip />, { wrapper });
     const dial = control('masterVolume').querySelector<HTMLElement>('.cursor-ns-resize')!;
     fireEvent.mouseDown(dial, { clientY: 200 });
     fireEvent.mouseMove(window, { clientY: 169.3 });
@@ -99,8 +110,8 @@ describe('VolumeStrip', () => {
   });
 
   it('keeps both strips in step and leaves the engine alone when another writer changes a value', () => {
-    const { container: first } = render(<VolumeStrip />);
-    const { container: second } = render(<VolumeStrip />);
+    const { container: first } = render(<VolumeStrip />, { wrapper });
+    const { container: second } = render(<VolumeStrip />, { wrapper });
     fireEvent.click(muteButton('sfxVolume', first));
     expect(shown('sfxVolume', second)).toBe('0%');
     calls = [];

@@ -3,8 +3,8 @@ import type { ReactNode } from 'react';
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
 import { useSettings } from '../store/settings';
-import { APP_VERSION } from './version';
-import { Wordmark } from './Wordmark';
+import { APP_VERSION } from '../components/version';
+import { Wordmark } from '../components/Wordmark';
 
 const FEATURES: readonly { icon: keyof typeof Icons; heading: string; text: ReactNode }[] = [
   {

@@ -171,6 +171,16 @@ export function readAudioFile(path: string): Promise<unknown> {
   return command('read_audio_file', { path });
 }
 
+/** The size in bytes of a local audio file; rejects with the command's error (a folder, over 2 GiB). */
+export function audioFileSize(path: string): Promise<number> {
+  return command('audio_file_size', { path });
+}
+
+/** Up to `length` bytes (at most 16 MiB) of a local file from `offset`, as a byte view; fewer at its end. */
+export function readAudioFileRange(path: string, offset: number, length: number): Promise<unknown> {
+  return command('read_audio_file_range', { path, offset, length });
+}
+
 /** Ends the program at once; no answer comes back. */
 export function forceExit(): Promise<void> {
   return command('force_exit');
@@ -189,6 +199,7 @@ export function stateHost(): StateHost | null {
       await command('plugin:state|write', args);
     },
     clear: async () => void (await command('plugin:state|clear')),
+    setAside: (key) => command('plugin:state|set_aside', { key }),
   };
 }
 

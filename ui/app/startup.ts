@@ -1,12 +1,12 @@
 // Start-up steps of the application root that need no rendering.
-import { AudioEngine } from '../audio/engine';
-import { musicPlayer } from '../audio/musicPlayer';
+import type { DeckPort } from '../audio/ports';
+import { applyBusVolume, BUS_SETTING, BUSES, type BusMixer } from '../control/busVolume';
 import { useLibrary } from '../store/library';
 import { createBank, usePads } from '../store/pads';
 import { useSettings } from '../store/settings';
 import { importSceneArchive } from '../scenes/archive';
-import { notifyNotCopied } from './mediaNotices';
-import { pushDuckingAndVinyl } from '../settings/audioPush';
+import { notifyNotCopied } from '../notices/mediaNotices';
+import { pushDuckingAndVinyl, type DuckingTarget, type VinylTarget } from '../settings/audioPush';
 
 const MIN_BANKS = 4;
 
@@ -37,19 +37,19 @@ export function bootstrapDefaultScene(): Promise<void> {
   return defaultScene;
 }
 
-/** Puts the stored bus volumes, ducking values and vinyl times into the engine and the deck. */
-export function applyStoredAudio(): void {
+/** Puts the stored bus volumes, ducking values and vinyl times into the mixer and the deck. */
+export function applyStoredAudio(mixer: BusMixer & DuckingTarget, deck: VinylTarget): void {
   const s = useSettings.getState();
-  AudioEngine.setMasterVolume(s.masterVolume);
-  AudioEngine.setMusicVolume(s.musicVolume);
-  AudioEngine.setSfxBusVolume(s.sfxVolume);
+  for (const bus of BUSES) applyBusVolume(mixer, bus, s[BUS_SETTING[bus]]);
   // Stored ducking must hold from the start, not only once the settings view has been opened.
-  pushDuckingAndVinyl(s, AudioEngine, musicPlayer, { vinylStartTime: 0.5, vinylStopTime: 0.8 });
+  pushDuckingAndVinyl(s, mixer, deck, { vinylStartTime: 0.5, vinylStopTime: 0.8 });
 }
 
-/** Lets the deck's tempo guesses reach the library, where the track keeps them. */
-export function connectDeck(): void {
-  musicPlayer.tempoFound = (trackId, bpm) => useLibrary.getState().updateTrack(trackId, { bpm });
+/** Lets the deck's tempo guesses reach the library, where the track keeps them; answers the undoing. */
+export function connectDeck(deck: Pick<DeckPort, 'tempoFound'>): () => void {
+  const before = deck.tempoFound;
+  deck.tempoFound = (trackId, bpm) => useLibrary.getState().updateTrack(trackId, { bpm });
+  return () => void (deck.tempoFound = before);
 }
 
 /** Appends fresh banks while the pads store holds fewer than four; nothing else of it changes. */

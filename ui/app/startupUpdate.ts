@@ -2,7 +2,7 @@
 import { relaunch } from '@shell/process';
 import { check } from '@shell/updater';
 import { isNativeRuntime } from './bridge';
-import { notifyIfPermitted } from './systemNotification';
+import { notifyIfPermitted } from '../notices/systemNotification';
 
 export interface KnownUpdate {
   version: string;

@@ -15,7 +15,7 @@ function world() {
     (name: string) =>
     (...args: unknown[]) =>
       void log.push(`${name}(${args.map(round).join(',')})`);
-  let state = 'stopped';
+  let state: ReturnType<DeckControl['getState']> = 'stopped';
   let repeat: RepeatMode = 'none';
   let shuffle = false;
   const deck: DeckControl = {
@@ -29,7 +29,7 @@ function world() {
     setRepeat: (mode) => ((repeat = mode), note('setRepeat')(mode)),
     getShuffle: () => shuffle,
     setShuffle: (on) => ((shuffle = on), note('setShuffle')(on)),
-    jumpToCue: (cue) => note('jumpToCue')(cue.id),
+    jumpToCue: (cue) => note('jumpToCue')((cue as Cue).id),
   };
   const gain = {
     value: 0.7,
@@ -44,7 +44,7 @@ function world() {
     setMusicVolume: note('setMusicVolume'),
     setSfxBusVolume: note('setSfxBusVolume'),
     musicBus: () => (graph ? { gain, now: () => 10 } : undefined),
-    musicRestLevel: () => 0.6,
+    musicRestLevel: 0.6,
   };
   const registry = createActionRegistry();
   registry.handle(createActionTable({ deck, mixer }));

@@ -1,48 +1,35 @@
 // What the actions of keys and controllers do to the deck, the buses, the banks, the scenes and the hot
 // cues. The stores are read at the moment of the action; the deck and the mixer are handed in.
 import type { RepeatMode } from '../audio/musicPlayer';
+import type { DeckPort, MixerPort } from '../audio/ports';
 import type { Cue } from '../store/cues';
 import { useCues } from '../store/cues';
 import { usePads } from '../store/pads';
 import { useScenes } from '../store/scenes';
 import { useSettings } from '../store/settings';
 import type { ActionHandlers, ActionInput } from './actions';
+import { BUS_SETTING, busVolumeSetter, type Bus, type BusMixer } from './busVolume';
 
 export type { RepeatMode };
 
 /** The music deck as the actions drive it. */
-export interface DeckControl {
-  getState: () => string;
-  play: () => void;
-  pause: () => void;
-  stop: () => void;
-  next: () => void;
-  prev: () => void;
-  getRepeat: () => RepeatMode;
-  setRepeat: (mode: RepeatMode) => void;
-  getShuffle: () => boolean;
-  setShuffle: (on: boolean) => void;
-  jumpToCue: (cue: Cue) => void;
-}
-
-export interface MusicBusGain {
-  readonly value: number;
-  cancelScheduledValues: (time: number) => unknown;
-  setValueAtTime: (value: number, time: number) => unknown;
-  linearRampToValueAtTime: (value: number, time: number) => unknown;
-}
+export type DeckControl = Pick<
+  DeckPort,
+  | 'getState'
+  | 'play'
+  | 'pause'
+  | 'stop'
+  | 'next'
+  | 'prev'
+  | 'getRepeat'
+  | 'setRepeat'
+  | 'getShuffle'
+  | 'setShuffle'
+  | 'jumpToCue'
+>;
 
 /** The mixer as the actions drive it. */
-export interface MixerControl {
-  stopAllSfx: (fade?: number) => void;
-  setMasterVolume: (value: number) => void;
-  setMusicVolume: (value: number) => void;
-  setSfxBusVolume: (value: number) => void;
-  /** The music bus gain and the audio clock; none before the mixer's graph exists. */
-  musicBus: () => { gain: MusicBusGain; now: () => number } | undefined;
-  /** The level the music bus rests at: the last music volume given. */
-  musicRestLevel: () => number;
-}
+export type MixerControl = Pick<MixerPort, keyof BusMixer | 'stopAllSfx' | 'musicBus' | 'musicRestLevel'>;
 
 export interface ActionTableDeps {
   deck: DeckControl;
@@ -58,15 +45,8 @@ const SLOT = /^[1-8]$/;
 
 const clamp01 = (v: number) => Math.min(1, Math.max(0, v));
 
-type Bus = 'music' | 'sfx' | 'master';
-const BUS_SETTING = { music: 'musicVolume', sfx: 'sfxVolume', master: 'masterVolume' } as const;
-
 export function createActionTable({ deck, mixer }: ActionTableDeps): Partial<ActionHandlers> {
-  const applyVolume: Record<Bus, (v: number) => void> = {
-    music: (v) => mixer.setMusicVolume(v),
-    sfx: (v) => mixer.setSfxBusVolume(v),
-    master: (v) => mixer.setMasterVolume(v),
-  };
+  const setBusVolume = busVolumeSetter(mixer);
 
   function current(bus: Bus): number {
     const v = useSettings.getState()[BUS_SETTING[bus]];
@@ -74,9 +54,7 @@ export function createActionTable({ deck, mixer }: ActionTableDeps): Partial<Act
   }
 
   function setVolume(bus: Bus, value: number | undefined) {
-    if (value === undefined) return;
-    useSettings.getState().set(BUS_SETTING[bus], value);
-    applyVolume[bus](value);
+    if (value !== undefined) setBusVolume(bus, value);
   }
 
   function busActions(bus: Bus): ActionHandlers['fixed'] {
@@ -118,7 +96,7 @@ export function createActionTable({ deck, mixer }: ActionTableDeps): Partial<Act
       deck.stop();
       const at = bus.now();
       bus.gain.cancelScheduledValues(at);
-      bus.gain.setValueAtTime(mixer.musicRestLevel(), at);
+      bus.gain.setValueAtTime(mixer.musicRestLevel, at);
     }, FADE_OUT_S * 1000);
   }
 

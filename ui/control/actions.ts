@@ -1,5 +1,5 @@
 // The one registry of what keys and controllers can fire: every action id, and the handler that runs it.
-// The dispatcher installs the action table, the pads their key and controller trigger; callers only name
+// The page's wiring installs the action table and the pads' key and controller trigger; callers only name
 // an id.
 
 const BUS_ACTIONS = ['vol_up', 'vol_down', 'mute', 'vol_abs'] as const;

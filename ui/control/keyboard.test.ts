@@ -44,12 +44,22 @@ describe('keyboard', () => {
     ['a colour picker', '<input type="color" data-t>'],
     ['a text area', '<textarea data-t></textarea>'],
     ['a select', '<select data-t></select>'],
+    ['an opened list', '<div role="listbox"><div role="option" data-t></div></div>'],
     ['editable text', '<div contenteditable="true"><b data-t>x</b></div>'],
   ])('a key in %s is its own', (_name, html) => {
     const k = keys();
     expect(k.press('m', {}, element(html))).toBe(false);
     expect(k.press('2', { ctrlKey: true }, element(html))).toBe(false);
     expect(k.log).toEqual([]);
+  });
+
+  it('a closed list box keeps its letters and arrows; Ctrl and Cmd keys reach the page from it', () => {
+    const k = keys();
+    const list = element('<button role="combobox" data-t></button>');
+    for (const key of ['m', 'q', 'ArrowRight']) expect(k.press(key, {}, list)).toBe(false);
+    expect(k.press('2', { ctrlKey: true }, list)).toBe(true);
+    expect(k.press('m', { ctrlKey: true }, list)).toBe(true);
+    expect(k.log).toEqual(['view pads', 'dispatch music_mute']);
   });
 
   it.each([

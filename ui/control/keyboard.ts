@@ -21,10 +21,15 @@ const VIEW_KEYS: Record<string, View> = {
 };
 const BANK_KEYS: Record<string, string> = { ArrowRight: 'bank_next', ArrowLeft: 'bank_prev' };
 
-/** Keys typed into a field, a select, a slider or editable text are the field's own. */
-function isTyping(target: EventTarget | null): boolean {
+/**
+ * Keys typed into a field, a list box, a slider or editable text are the field's own. A closed list box uses
+ * no Ctrl or Cmd combination, so those (the view keys) still reach the page from it.
+ */
+function isTyping({ target, ctrlKey, metaKey }: KeyboardEvent): boolean {
   if (!(target instanceof HTMLElement)) return false;
   if (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.tagName === 'SELECT') return true;
+  if (target.closest('[role="listbox"]')) return true;
+  if (target.closest('[role="combobox"]')) return !(ctrlKey || metaKey);
   return (
     target.isContentEditable || target.closest('[contenteditable]:not([contenteditable="false"])') !== null
   );
@@ -35,7 +40,7 @@ export function createKeyboard({ dispatch, release, bindings, setView }: Keyboar
   const heldPadKeys = new Map<string, number>();
 
   function keyDown(event: KeyboardEvent): void {
-    if (event.repeat || isTyping(event.target)) return;
+    if (event.repeat || isTyping(event)) return;
     if ((event.ctrlKey || event.metaKey) && Object.hasOwn(VIEW_KEYS, event.key)) {
       event.preventDefault();
       setView(VIEW_KEYS[event.key]);

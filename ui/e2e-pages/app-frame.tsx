@@ -5,11 +5,15 @@ import { AppRoot } from '../app/App';
 import { AudioEngine } from '../audio/engine';
 import { musicPlayer } from '../audio/musicPlayer';
 import { useDialog } from '../app/Dialog';
-import { useLayout, useLibrary, usePads, useSettings, useShortcuts, useView } from '../store';
+import { pageAudio, wireActions, wireAudio } from '../app/wiring';
+import { AudioDoor } from '../hooks/useAudio';
+import { useCues, useLayout, useLibrary, usePads, useSettings, useShortcuts, useView } from '../store';
 import { resetStorageOnce } from '../store/reset';
 import '../styles/index.css';
 
 resetStorageOnce();
+wireAudio();
+wireActions();
 Object.assign(window, {
   frameLab: {
     useDialog,
@@ -19,8 +23,13 @@ Object.assign(window, {
     usePads,
     useShortcuts,
     useLibrary,
+    useCues,
     AudioEngine,
     musicPlayer,
   },
 });
-createRoot(document.getElementById('root')!).render(<AppRoot />);
+createRoot(document.getElementById('root')!).render(
+  <AudioDoor.Provider value={pageAudio()}>
+    <AppRoot />
+  </AudioDoor.Provider>,
+);

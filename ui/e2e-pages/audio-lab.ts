@@ -5,6 +5,8 @@ import { AudioEngine, DEFAULT_PAD_SETTINGS, REVERB_RETURN_GAIN, SoundEngine } fr
 import { createFallbackElement } from '../audio/engine/fallback';
 import { getAudioContext, loadAudioBuffer } from '../audio/synth';
 import { VolumeStrip } from '../app/VolumeStrip';
+import { AudioDoor } from '../hooks/useAudio';
+import { audioObjects } from '../testing/audio';
 import { useSettings } from '../store/settings';
 
 /** Draws a volume strip into a new element at the end of the body; answers that element. */
@@ -12,7 +14,13 @@ function mountVolumeStrip(): HTMLElement {
   const host = document.createElement('div');
   host.dataset.audioLab = 'volume-strip';
   document.body.append(host);
-  createRoot(host).render(createElement(VolumeStrip));
+  createRoot(host).render(
+    createElement(
+      AudioDoor.Provider,
+      { value: audioObjects({ mixer: AudioEngine }) },
+      createElement(VolumeStrip),
+    ),
+  );
   return host;
 }
 

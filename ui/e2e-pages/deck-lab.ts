@@ -7,7 +7,7 @@ import { connectDeck } from '../app/startup';
 import { useLibrary } from '../store/library';
 import { toPlayerTrack } from '../store/playerTrack';
 
-connectDeck();
+connectDeck(musicPlayer);
 
 /** A deck on an offline context playing `buffer` at once (vinyl start off, 120 bpm, no frames, no pads). */
 async function offlinePlayer(context: OfflineAudioContext, buffer: AudioBuffer): Promise<MusicPlayer> {

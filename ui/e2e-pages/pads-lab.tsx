@@ -5,10 +5,16 @@ import { createRoot } from 'react-dom/client';
 import { create } from 'zustand';
 import '../styles/index.css';
 import { AudioEngine } from '../audio/engine';
+import { wireVoiceReadout } from '../app/wiring';
+import { AudioDoor } from '../hooks/useAudio';
+import { audioObjects } from '../testing/audio';
 import { getAudioContext, loadAudioBuffer } from '../audio/synth';
 import { PadCell, PadEditorPanel, useActivePads, useKeyLearn, voiceKey } from '../pads';
 import { usePads } from '../store/pads';
 import { useShortcuts } from '../store/shortcuts';
+
+// The meters follow the voices, as on the page.
+wireVoiceReadout(AudioEngine);
 
 async function placeFile(position: number, file: File) {
   const { activeBank, banks, setPad } = usePads.getState();
@@ -104,6 +110,8 @@ Object.assign(globalThis, {
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <Lab />
+    <AudioDoor.Provider value={audioObjects({ mixer: AudioEngine })}>
+      <Lab />
+    </AudioDoor.Provider>
   </StrictMode>,
 );

@@ -6,9 +6,15 @@ import { create } from 'zustand';
 import '../styles/index.css';
 import { DialogHost, useDialog } from '../app/Dialog';
 import { AudioEngine } from '../audio/engine';
+import { wireVoiceReadout } from '../app/wiring';
+import { AudioDoor } from '../hooks/useAudio';
+import { audioObjects } from '../testing/audio';
 import { musicPlayer } from '../audio/musicPlayer';
 import { PadsView } from '../pads/PadsView';
 import { usePads } from '../store/pads';
+
+// The meters follow the voices, as on the page.
+wireVoiceReadout(AudioEngine);
 
 const deck = { stops: 0 };
 musicPlayer.stop = () => void deck.stops++;
@@ -38,6 +44,8 @@ Object.assign(globalThis, {
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <Lab />
+    <AudioDoor.Provider value={audioObjects({ deck: musicPlayer, mixer: AudioEngine })}>
+      <Lab />
+    </AudioDoor.Provider>
   </StrictMode>,
 );

@@ -5,11 +5,14 @@ import { createRoot } from 'react-dom/client';
 import { create } from 'zustand';
 import '../styles/index.css';
 import { GeneratedCover, MasterLevelMeter, OverviewWaveform, ZoomedWaveform } from '../deck';
-import { createFakeDeck } from '../deck/fakeDeck';
-import { DeckContext } from '../deck/ports';
+import { deckMoved } from '../deck';
+import { PeaksContext } from '../deck/ports';
+import { AudioDoor } from '../hooks/useAudio';
 import { useCues } from '../store/cues';
 import { useLibrary } from '../store/library';
 import { useSettings } from '../store/settings';
+import { audioObjects } from '../testing/audio';
+import { fakeDeck } from '../testing/deck';
 import { createPeakMemo } from '../waveform/peakMemo';
 import { overviewPass, zoomPass, type DecodedAudio, type PeakPass } from '../waveform/trackPeaks';
 
@@ -37,7 +40,14 @@ const timed =
   };
 const peaks = createPeakMemo({ passes: { overview: timed(overviewPass), zoom: timed(zoomPass) } });
 const buffers = new Map<string, AudioBuffer>();
-const deck = createFakeDeck({ peaks, analyser, preload: async (url) => buffers.get(url) ?? null });
+const player = fakeDeck();
+const objects = audioObjects({
+  deck: player,
+  mixer: { getMasterAnalyser: () => analyser, hasVoices: () => false, onVoiceStart: () => () => undefined },
+  preload: async (url) => buffers.get(url) ?? null,
+});
+// What the page tests read and move: the deck's readings and calls, and the signal that it moved.
+const deck = { state: player, moved: deckMoved };
 const useLab = create<{ trackId: string | null }>(() => ({ trackId: null }));
 
 type Shape = 'positive' | 'sine' | 'silence';
@@ -129,27 +139,29 @@ function Lab() {
   const trackId = useLab((s) => s.trackId);
   const track = useLibrary((s) => s.tracks.find((t) => t.id === trackId) ?? null);
   return (
-    <DeckContext.Provider value={deck}>
-      <div style={{ position: 'absolute', left: 0, top: 40, width: 1000 }}>
-        <OverviewWaveform trackId={trackId} height={56} className="w-full" />
-      </div>
-      <div style={{ position: 'absolute', left: 0, top: 140, width: 700 }}>
-        <ZoomedWaveform trackId={trackId} height={120} zoomDuration={7} className="w-full" />
-      </div>
-      <div style={{ position: 'absolute', left: 720, top: 140, height: 200 }}>
-        <MasterLevelMeter />
-      </div>
-      <div style={{ position: 'absolute', left: 820, top: 140 }}>
-        <GeneratedCover track={track} playing={deck.state.playing} size={64} />
-      </div>
-      <button
-        id="tone"
-        style={{ position: 'absolute', left: 900, top: 300 }}
-        onClick={() => void lab.tone(true)}
-      >
-        tone
-      </button>
-    </DeckContext.Provider>
+    <AudioDoor.Provider value={objects}>
+      <PeaksContext.Provider value={peaks}>
+        <div style={{ position: 'absolute', left: 0, top: 40, width: 1000 }}>
+          <OverviewWaveform trackId={trackId} height={56} className="w-full" />
+        </div>
+        <div style={{ position: 'absolute', left: 0, top: 140, width: 700 }}>
+          <ZoomedWaveform trackId={trackId} height={120} zoomDuration={7} className="w-full" />
+        </div>
+        <div style={{ position: 'absolute', left: 720, top: 140, height: 200 }}>
+          <MasterLevelMeter />
+        </div>
+        <div style={{ position: 'absolute', left: 820, top: 140 }}>
+          <GeneratedCover track={track} playing={deck.state.playing} size={64} />
+        </div>
+        <button
+          id="tone"
+          style={{ position: 'absolute', left: 900, top: 300 }}
+          onClick={() => void lab.tone(true)}
+        >
+          tone
+        </button>
+      </PeaksContext.Provider>
+    </AudioDoor.Provider>
   );
 }
 

@@ -2,12 +2,12 @@
 // enabled and the webview offers Web MIDI.
 import { useEffect } from 'react';
 import { useDialog } from '../app/Dialog';
-import { AudioEngine } from '../audio/engine';
 import { Button } from '../components/Button';
 import { dispatchAction, releaseAction } from '../control/dispatch';
+import { useMixer } from '../hooks/useAudio';
 import { useMidi } from '../store/midi';
 import { usePads } from '../store/pads';
-import { startMidiInput, type MidiAccessLike, type MidiInputDeps } from './midiInput';
+import { startMidiInput, type MidiAccessLike, type MidiInputDeps } from './midiRun';
 
 type WebMidiNavigator = Navigator & {
   requestMIDIAccess?: (options?: { sysex?: boolean }) => Promise<unknown>;
@@ -37,13 +37,12 @@ export function announceDevice(name: string): void {
   });
 }
 
-const pageDeps: MidiInputDeps = {
+const pageDeps: Omit<MidiInputDeps, 'playingKeys'> = {
   requestAccess: requestMidiAccess,
   midi: () => useMidi.getState(),
   pads: () => usePads.getState(),
   dispatch: dispatchAction,
   release: releaseAction,
-  playingKeys: () => Object.values(AudioEngine.getSfxLevels()).map((l) => String(l.padId)),
   announce: announceDevice,
   setInterval: (fn, ms) => window.setInterval(fn, ms),
   clearInterval: (timer) => window.clearInterval(timer as number),
@@ -52,8 +51,12 @@ const pageDeps: MidiInputDeps = {
 
 export function MidiInput(): void {
   const enabled = useMidi((s) => s.enabled);
+  const mixer = useMixer();
   useEffect(() => {
     if (!enabled || !hasWebMidi()) return;
-    return startMidiInput(pageDeps);
-  }, [enabled]);
+    return startMidiInput({
+      ...pageDeps,
+      playingKeys: () => Object.values(mixer.getSfxLevels()).map((l) => String(l.padId)),
+    });
+  }, [enabled, mixer]);
 }

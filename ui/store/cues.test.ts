@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { envelope, restart, startWith, stored } from './testing';
+import { envelope, restart, startWith, stored } from '../testing/stores';
 
 const KEY = 'halvix-cues-v2';
 const cue = (time: number, name = `at ${time}`) => ({ time, name, color: '#3B82F6' });

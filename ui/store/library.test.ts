@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { LIBRARY_TRACK_COLORS, fsTrackId, trackColor, userTrackId, type LibraryTrack } from './library';
-import { envelope, restart, startWith, stored } from './testing';
+import { envelope, restart, startWith, stored } from '../testing/stores';
 
 const KEY = 'halvix-library-v2';
 const track = (id: string, extra: Partial<LibraryTrack> = {}): LibraryTrack => ({

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { useMidi, type MidiBinding } from './midi';
-import { restart } from './testing';
+import { restart } from '../testing/stores';
 import type { ActionId } from '../control/actions';
 
 type Control = Omit<MidiBinding, 'id'>;

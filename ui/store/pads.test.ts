@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { envelope, restart, startWith, stored, type StoreModule } from './testing';
+import { envelope, restart, startWith, stored, type StoreModule } from '../testing/stores';
 import type { Pad } from './pads';
 
 let stores: StoreModule;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { envelope, flush, restart, startWith, stored, storedText, type StoreModule } from './testing';
+import { envelope, flush, restart, startWith, stored, storedText, type StoreModule } from '../testing/stores';
 
 type PersistedName =
   | 'useLibrary'

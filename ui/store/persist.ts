@@ -5,6 +5,7 @@
 // - a store whose persisted members are the same references as last written is not serialised again;
 // - a store that changes many times in a frame is serialised once, at the frame;
 // - pending values are handed over on `pagehide` and before the program ends (flushStoredState).
+// A stored value a store cannot use whole is copied aside (keepDamagedValues) before anything replaces it.
 import type { PersistOptions, PersistStorage, StorageValue } from 'zustand/middleware';
 
 /** Tells whether a stored member may stand in for the member of the initial state. */
@@ -45,11 +46,35 @@ export function checkLike(initial: unknown): MemberCheck {
   return (value) => typeof value === kind;
 }
 
+/** Something the operator must read about the stored state, shown as a failure until dismissed. */
+export interface StoredNotice {
+  title: string;
+  lines: string[];
+}
+
+/** A stored value that could not be used, and where its bytes were kept (or why they could not be). */
+export interface ValueSetAside {
+  key: string;
+  file?: string;
+  error?: string;
+}
+
+export interface HostSnapshot {
+  entries: Record<string, unknown>;
+  notice: StoredNotice | null;
+  /** Values the host found unreadable and moved out of the way. */
+  setAside?: ValueSetAside[];
+  /** Why stored writes fail at the moment, or null. */
+  failing?: string | null;
+}
+
 /** The native side of stored state: every key's value, and the writes. */
 export interface StateHost {
-  load(): Promise<{ entries: Record<string, unknown>; notice: string | null }>;
+  load(): Promise<HostSnapshot>;
   write(values: [key: string, text: string][]): Promise<void>;
   clear(): Promise<void>;
+  /** Copies a key's stored bytes into a file of their own; answers the file. */
+  setAside(key: string): Promise<string>;
 }
 
 interface Backend {
@@ -59,6 +84,10 @@ interface Backend {
   readText(key: string): string | undefined;
   write(values: [string, string][]): Promise<void>;
   clear(): Promise<void>;
+  /** Keeps a key's stored value where nothing overwrites it; answers where. */
+  setAside(key: string): Promise<string>;
+  /** Settles once every call made so far has. */
+  settled(): Promise<void>;
 }
 
 function localBackend(): Backend | null {
@@ -88,6 +117,14 @@ function localBackend(): Backend | null {
       }
     },
     clear: async () => storage.clear(),
+    async setAside(key) {
+      const text = storage.getItem(key);
+      if (text === null) throw new Error(`nothing is stored under "${key}"`);
+      const aside = `${key}.damaged-${new Date().toISOString()}`;
+      storage.setItem(aside, text);
+      return `local storage, key "${aside}"`;
+    },
+    settled: async () => {},
   };
 }
 
@@ -108,6 +145,16 @@ function hostBackend(host: StateHost, entries: Record<string, unknown>): Backend
       snapshot.clear();
       return queue(() => host.clear(), 'clearing');
     },
+    // In the chain, so it reaches the host before any write that replaces the value.
+    setAside(key) {
+      const file = chain.then(() => host.setAside(key));
+      chain = file.then(
+        () => {},
+        () => {},
+      );
+      return file;
+    },
+    settled: () => chain,
   };
 }
 
@@ -117,6 +164,10 @@ const memoryBackend = (): Backend => ({
   readText: () => undefined,
   write: async () => {},
   clear: async () => {},
+  setAside: async () => {
+    throw new Error('the stored state is not available');
+  },
+  settled: async () => {},
 });
 
 let backend: Backend | undefined;
@@ -127,24 +178,62 @@ function currentBackend(): Backend {
   return backend;
 }
 
+export interface StoredStart {
+  /** What to show once (a damaged database set aside, a storage that cannot be read). */
+  notices: StoredNotice[];
+  /** Values the host set aside, for keepDamagedValues to name with the rest. */
+  setAside: ValueSetAside[];
+  /** Why stored writes fail at the moment, or null. */
+  failing: string | null;
+}
+
 /**
  * Reads every stored value once, before any store module is evaluated: from the host inside the shell,
- * from local storage outside it (no host). Answers a notice to show the user (a damaged database set
- * aside, a storage that cannot be read), or null.
+ * from local storage outside it (no host).
  */
-export async function loadStoredState(host: StateHost | null): Promise<string | null> {
+export async function loadStoredState(host: StateHost | null): Promise<StoredStart> {
   if (!host) {
     backend = localBackend() ?? memoryBackend();
-    return null;
+    return { notices: [], setAside: [], failing: null };
   }
   try {
-    const { entries, notice } = await host.load();
+    const { entries, notice, setAside, failing } = await host.load();
     backend = hostBackend(host, entries ?? {});
-    return notice ?? null;
+    return { notices: notice ? [notice] : [], setAside: setAside ?? [], failing: failing ?? null };
   } catch (error) {
     backend = memoryBackend();
-    return `The stored state could not be read (${String(error)}). Changes made now are not kept.`;
+    return {
+      notices: [
+        {
+          title: 'The stored state could not be read',
+          lines: [String(error), 'Changes made now are not kept.'],
+        },
+      ],
+      setAside: [],
+      failing: null,
+    };
   }
+}
+
+/** What a store could not use of its stored value: all of it, or the members named. */
+interface Damage {
+  whole: boolean;
+  members: string[];
+}
+
+const damaged = new Map<string, Damage>();
+
+function noteDamage(key: string, member?: string): void {
+  const damage = damaged.get(key) ?? { whole: false, members: [] };
+  if (member === undefined) damage.whole = true;
+  else if (!damage.members.includes(member)) damage.members.push(member);
+  damaged.set(key, damage);
+}
+
+/** A stored value the store can use as an envelope: an object with an object `state`, `version` 0 if any. */
+function usableEnvelope(value: unknown): boolean {
+  if (!isPlainObject(value) || !isPlainObject(value.state)) return false;
+  return typeof value.version !== 'number' || value.version === 0;
 }
 
 /** A stored value's text as it stands, undefined when absent (the one-time reset's marker). */
@@ -199,19 +288,35 @@ function schedule(): void {
     frame.raf = requestAnimationFrame(() => void writePending());
 }
 
-/** Hands every pending value over now; settles once the host has them. */
-export function flushStoredState(): Promise<void> {
-  return writePending();
+/** Hands every pending value over now; settles once the host has them (and every earlier write). */
+export async function flushStoredState(): Promise<void> {
+  await writePending();
+  await currentBackend().settled();
 }
 
-if (typeof window !== 'undefined') window.addEventListener('pagehide', () => void writePending());
+/** Hands the pending values over when the page goes away; answers its removal. */
+export function writeOnPageHide(
+  target: Pick<Window, 'addEventListener' | 'removeEventListener'>,
+): () => void {
+  const write = () => void writePending();
+  target.addEventListener('pagehide', write);
+  return () => target.removeEventListener('pagehide', write);
+}
 
 /** One persisted store's storage; `hydrated` tells it what the store started with. */
 export function storageFor<P>(name: string): PersistStorage<P> & { hydrated(state: P): void } {
   return {
     getItem(key) {
-      const value = currentBackend().read(key);
-      return value === undefined ? null : (value as StorageValue<P>);
+      let value: unknown;
+      try {
+        value = currentBackend().read(key);
+      } catch (error) {
+        noteDamage(key);
+        throw error;
+      }
+      if (value === undefined) return null;
+      if (!usableEnvelope(value)) noteDamage(key);
+      return value as StorageValue<P>;
     },
     setItem(key, value) {
       const last = written.get(key);
@@ -238,7 +343,7 @@ export function storageFor<P>(name: string): PersistStorage<P> & { hydrated(stat
  * - a stored member never replaces an action, and a stored `state` that is not an object is ignored.
  * Members the initial state lacks are kept as stored.
  */
-export function mergeChecked<S>(checks: MemberChecks<S> = {}) {
+export function mergeChecked<S>(checks: MemberChecks<S> = {}, dropped: (member: string) => void = () => {}) {
   return (persisted: unknown, current: S): S => {
     if (!isPlainObject(persisted)) return current;
     const next: Record<string, unknown> = { ...(current as Record<string, unknown>) };
@@ -247,7 +352,10 @@ export function mergeChecked<S>(checks: MemberChecks<S> = {}) {
       const initial = next[key];
       if (typeof initial === 'function') continue;
       const check = (checks as Record<string, MemberCheck | undefined>)[key] ?? checkLike(initial);
+      // Written on purpose but never taken back: no damage to report.
+      if (check === notRestored) continue;
       if (check(value)) next[key] = value;
+      else dropped(key);
     }
     return next as S;
   };
@@ -289,10 +397,83 @@ export function persisted<S, P = S>(
     name,
     storage,
     ...(options.partialize ? { partialize: options.partialize } : {}),
-    merge: mergeChecked<S>(options.checks) as PersistOptions<S, P>['merge'],
+    merge: mergeChecked<S>(options.checks, (member) => noteDamage(name, member)) as PersistOptions<
+      S,
+      P
+    >['merge'],
     // What the store starts with counts as written: only a real change writes it again.
     onRehydrateStorage: () => (state) => {
       if (state) storage.hydrated(partialize(state));
     },
   };
+}
+
+const STORE_NAMES: Record<string, string> = {
+  library: 'The library',
+  pads: 'The pads',
+  playlists: 'The playlists and the queue',
+  scenes: 'The scenes',
+  cues: 'The hot cues and loops',
+  shortcuts: 'The keyboard shortcuts',
+  midi: 'The MIDI bindings',
+  settings: 'The settings',
+  layout: 'The layout',
+};
+
+/** The store a key belongs to, as the operator knows it. */
+export function storeName(key: string): string {
+  const concern = /^halvix-(.+)-v\d+$/.exec(key)?.[1];
+  return (concern && STORE_NAMES[concern]) || `The stored value "${key}"`;
+}
+
+function keptLine(where: { file?: string; error?: string }, name: string): string {
+  if (where.file !== undefined) return `Its stored value was kept as ${where.file}.`;
+  return (
+    `Its stored value could not be copied aside (${where.error ?? 'unknown error'}), so it is left as ` +
+    `it was, and changes to ${name.charAt(0).toLowerCase() + name.slice(1)} are not saved until Halvix ` +
+    'starts again.'
+  );
+}
+
+/** The notice for one value set aside: which store started empty (or which parts) and where it is. */
+export function damageNotice(
+  key: string,
+  where: { file?: string; error?: string },
+  members: string[] = [],
+): StoredNotice {
+  const name = storeName(key);
+  if (members.length === 0)
+    return { title: `${name} could not be read and started empty`, lines: [keptLine(where, name)] };
+  return {
+    title: `Part of ${name.charAt(0).toLowerCase() + name.slice(1)} could not be read`,
+    lines: [`These parts started from their defaults: ${members.join(', ')}.`, keptLine(where, name)],
+  };
+}
+
+/**
+ * Once the stores exist: every stored value a store could not use (whole or in part) is copied aside
+ * before any write can replace it, then replaced by what the store holds now. Answers the notices that
+ * name each, with the values the host had already set aside.
+ */
+export async function keepDamagedValues(hostSetAside: ValueSetAside[] = []): Promise<StoredNotice[]> {
+  const notices = hostSetAside.map((kept) => damageNotice(kept.key, kept));
+  const b = currentBackend();
+  const found = [...damaged];
+  damaged.clear();
+  const kept = found.map(async ([key, damage]) => {
+    const aside = b.setAside(key);
+    // Queued behind the copy: what the store started with replaces the damaged value.
+    const now = written.get(key);
+    if (now) {
+      pending.set(key, now);
+      schedule();
+    }
+    const members = damage.whole ? [] : damage.members;
+    try {
+      return damageNotice(key, { file: await aside }, members);
+    } catch (error) {
+      return damageNotice(key, { error: error instanceof Error ? error.message : String(error) }, members);
+    }
+  });
+  return [...notices, ...(await Promise.all(kept))];
 }

@@ -1,7 +1,7 @@
 // The stores over the desktop host's stored state (a fake host here): one snapshot read before the stores
 // exist, and the host handed each changed value once.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { StateHost } from './persist';
+import type { StateHost, StoredNotice } from './persist';
 
 type Persist = typeof import('./persist');
 
@@ -11,7 +11,7 @@ interface Fake {
   calls: string[];
 }
 
-function fakeHost(entries: Record<string, unknown>, notice: string | null = null): Fake {
+function fakeHost(entries: Record<string, unknown>, notice: StoredNotice | null = null): Fake {
   const fake: Fake = {
     writes: [],
     calls: [],
@@ -23,6 +23,10 @@ function fakeHost(entries: Record<string, unknown>, notice: string | null = null
       },
       clear: async () => {
         fake.calls.push('clear');
+      },
+      setAside: async (key) => {
+        fake.calls.push(`setAside ${key}`);
+        return `/data/.state/${key}.damaged-1`;
       },
     },
   };
@@ -95,11 +99,16 @@ describe('stored state from the host', () => {
 
   it('hands pending values over when the page goes away', async () => {
     const fake = fakeHost({});
-    await start(fake.host);
+    const { persist } = await start(fake.host);
     const { useLayout } = await import('./index');
     useLayout.setState({ leftWidth: 150 });
-    expect(fake.writes).toEqual([]);
     window.dispatchEvent(new Event('pagehide'));
+    await settle();
+    // Only once the page's wiring asks for it.
+    expect(fake.writes).toEqual([]);
+    const remove = persist.writeOnPageHide(window);
+    window.dispatchEvent(new Event('pagehide'));
+    remove();
     await settle();
     expect(fake.writes.flat().map(([key, text]) => [key, JSON.parse(text).state.leftWidth])).toEqual([
       ['halvix-layout-v2', 150],
@@ -125,14 +134,104 @@ describe('stored state from the host', () => {
   );
 
   it('passes the host notice on, and a snapshot that cannot be read leaves the store in memory only', async () => {
-    expect((await start(fakeHost({}, 'set aside').host)).notice).toBe('set aside');
+    const notice = { title: 'The stored state could not be read', lines: ['The file was empty.'] };
+    expect((await start(fakeHost({}, notice).host)).notice.notices).toEqual([notice]);
 
     const fake = fakeHost({});
     fake.host.load = () => Promise.reject('the host is gone');
-    const { persist, stores, notice } = await start(fake.host);
-    expect(notice).toContain('the host is gone');
+    const { persist, stores, notice: failed } = await start(fake.host);
+    expect(failed.notices[0].lines).toContain('the host is gone');
     stores.useSettings.getState().set('masterVolume', 0.1);
     await persist.flushStoredState();
     expect(fake.writes).toEqual([]);
+  });
+
+  it('waits for a write already on its way before the end', async () => {
+    const fake = fakeHost({});
+    let land!: () => void;
+    fake.host.write = (values) =>
+      new Promise((resolve) => {
+        land = () => {
+          fake.writes.push(values);
+          resolve();
+        };
+      });
+    const { persist, stores } = await start(fake.host);
+    stores.useLayout.setState({ leftWidth: 140 });
+    void persist.flushStoredState(); // the frame's write, still on its way
+    let ended = false;
+    const end = persist.flushStoredState().then(() => (ended = true));
+    await settle();
+    expect(ended).toBe(false);
+    land();
+    await end;
+    expect(fake.writes.flat().map(([key]) => key)).toEqual(['halvix-layout-v2']);
+  });
+});
+
+describe('stored values a store cannot use', () => {
+  it('names the values the host set aside, with the store and the file', async () => {
+    const { persist } = await start(fakeHost({}).host);
+    const notices = await persist.keepDamagedValues([
+      { key: 'halvix-library-v2', file: '/data/.state/halvix-library-v2.damaged-1' },
+      { key: 'halvix-pads-v3', error: 'No space left on device' },
+    ]);
+    expect(notices).toEqual([
+      {
+        title: 'The library could not be read and started empty',
+        lines: ['Its stored value was kept as /data/.state/halvix-library-v2.damaged-1.'],
+      },
+      {
+        title: 'The pads could not be read and started empty',
+        lines: [expect.stringContaining('could not be copied aside (No space left on device)')],
+      },
+    ]);
+  });
+
+  it.each([
+    ['a foreign version', { state: { leftWidth: 130 }, version: 3 }, [], 96],
+    ['a state that is not an object', { state: 'x', version: 0 }, [], 96],
+    [
+      'one member that does not fit',
+      { state: { leftWidth: 'wide', leftCollapsed: true }, version: 0 },
+      ['leftWidth'],
+      96,
+    ],
+  ])(
+    'copies aside %s before anything replaces it, then stores what the store holds',
+    async (_what, value, members, leftWidth) => {
+      vi.spyOn(console, 'error').mockImplementation(() => {});
+      const fake = fakeHost({ 'halvix-layout-v2': value, 'halvix-cleaned-v2': true });
+      const { persist, stores } = await start(fake.host);
+      stores.useLayout.setState({ rightCollapsed: true }); // a change right away, written at the frame
+      const [notice] = await persist.keepDamagedValues();
+      await persist.flushStoredState();
+      expect(fake.calls).toEqual(['setAside halvix-layout-v2', 'write']);
+      expect(notice.lines.at(-1)).toBe(
+        'Its stored value was kept as /data/.state/halvix-layout-v2.damaged-1.',
+      );
+      expect(notice.title).toBe(
+        members.length
+          ? 'Part of the layout could not be read'
+          : 'The layout could not be read and started empty',
+      );
+      const [[key, text]] = fake.writes[0];
+      expect(key).toBe('halvix-layout-v2');
+      expect(JSON.parse(text).state).toMatchObject({ leftWidth, rightCollapsed: true });
+      // Named once: a later start over the rewritten value finds nothing.
+      expect(await persist.keepDamagedValues()).toEqual([]);
+    },
+  );
+
+  it('leaves sound values alone, and members stored but never taken back', async () => {
+    const fake = fakeHost({
+      'halvix-layout-v2': { state: { leftWidth: 130 }, version: 0 },
+      // A reload while a track played: the deck starts stopped whatever the stored flag says.
+      'halvix-playlists-v2': { state: { queue: ['a'], isPlaying: true }, version: 0 },
+    });
+    const { persist, stores } = await start(fake.host);
+    expect(await persist.keepDamagedValues()).toEqual([]);
+    expect(fake.calls).toEqual([]);
+    expect(stores.usePlaylists.getState()).toMatchObject({ queue: ['a'], isPlaying: false });
   });
 });

@@ -1,11 +1,12 @@
-// The record the deck is handed for a library track; the library view and the queue panel both build it.
+// The record the deck is handed for a library track; every road that loads one (a library row, a queue or
+// playlist row, the panel's advance) builds it here, so the beat grid's offset always comes along.
 import type { PlayerTrack } from '../audio/musicPlayer';
 import type { LibraryTrack } from './library';
 
 const num = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 
 export function toPlayerTrack(track: LibraryTrack): PlayerTrack {
-  return {
+  const record: PlayerTrack = {
     id: track.id,
     title: track.title,
     artist: track.artist,
@@ -17,4 +18,7 @@ export function toPlayerTrack(track: LibraryTrack): PlayerTrack {
     url: track.url,
     source: track.source,
   };
+  if (typeof track.gridOffset === 'number' && Number.isFinite(track.gridOffset))
+    record.gridOffset = track.gridOffset;
+  return record;
 }

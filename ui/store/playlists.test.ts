@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { usePlaylists, type PlaylistsState } from './playlists';
-import { envelope, restart, startWith, stored } from './testing';
+import { envelope, restart, startWith, stored } from '../testing/stores';
 
 const KEY = 'halvix-playlists-v2';
 const store = () => usePlaylists.getState();

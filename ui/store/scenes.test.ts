@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { newSceneFromPads } from './sceneSnapshot';
 import type { Pad } from './pads';
 import type { Scene } from './scenes';
-import { envelope, restart, startWith, stored, storedText, type StoreModule } from './testing';
+import { envelope, restart, startWith, stored, storedText, type StoreModule } from '../testing/stores';
 
 let stores: StoreModule;
 const scenes = () => stores.useScenes.getState();

@@ -1,7 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { musicPlayer } from '../audio/musicPlayer';
-import { DEFAULT_SETTINGS, useSettings, type Settings, type SettingsState } from './settings';
-import { envelope, startWith, stored, storedText } from './testing';
+import { recording } from '../testing/recording';
+import { envelope, startWith, stored, storedText } from '../testing/stores';
+import {
+  DEFAULT_SETTINGS,
+  handEffectsTo,
+  useSettings,
+  type EffectDeck,
+  type Settings,
+  type SettingsState,
+} from './settings';
 
 const recordOf = ({ set: _set, ...record }: SettingsState) => record;
 
@@ -37,25 +44,27 @@ describe('settings record', () => {
     ['effectBeat', 'setEffectBeat', 2],
     ['effectOn', 'setEffectEnabled', true],
     ['effectOn', 'setEffectEnabled', false],
-  ] as const)('hands %s to the player before the record changes', (key, method, value) => {
+  ] as const)('hands %s to the deck it was handed to, before the record changes', (key, method, value) => {
     const seen: unknown[] = [];
-    vi.spyOn(musicPlayer, method).mockImplementation(() => {
-      seen.push(useSettings.getState()[key]);
-    });
+    const deck = recording<EffectDeck>({ [method]: () => void seen.push(useSettings.getState()[key]) });
+    const undo = handEffectsTo(deck);
     useSettings.getState().set(key, value as never);
-    expect(musicPlayer[method]).toHaveBeenCalledWith(value);
+    undo();
+    expect(deck.calls).toEqual([[method, value]]);
     expect(seen).toEqual([DEFAULT_SETTINGS[key]]);
     expect(useSettings.getState()[key]).toBe(value);
   });
 
-  it('touches nothing outside the record for other keys, and stores unknown keys', () => {
-    const calls = (['setEffectType', 'setEffectDepth', 'setEffectBeat', 'setEffectEnabled'] as const).map(
-      (m) => vi.spyOn(musicPlayer, m),
-    );
+  it('touches no deck before the hand-over, after its undoing, or for other keys; stores unknown keys', () => {
+    const deck = recording<EffectDeck>();
+    useSettings.getState().set('effectType', 'echo');
+    const undo = handEffectsTo(deck);
     useSettings.getState().set('masterVolume', 2);
     useSettings.getState().set('somethingNew', { a: 1 });
-    for (const spy of calls) expect(spy).not.toHaveBeenCalled();
-    expect(useSettings.getState().masterVolume).toBe(2);
+    undo();
+    useSettings.getState().set('effectDepth', 0.2);
+    expect(deck.calls).toEqual([]);
+    expect(useSettings.getState()).toMatchObject({ masterVolume: 2, effectType: 'echo', effectDepth: 0.2 });
     expect((stored('halvix-settings-v2') as { state: Record<string, unknown> }).state.somethingNew).toEqual({
       a: 1,
     });

@@ -1,6 +1,7 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { musicPlayer, type EffectType } from '../audio/musicPlayer';
+import type { EffectType } from '../audio/musicPlayer';
+import type { DeckPort } from '../audio/ports';
 import { isNumberOrNull, persisted } from './persist';
 
 export type TransitionMode = 'none' | 'fade' | 'crossfade';
@@ -67,13 +68,28 @@ export interface SettingsState extends Settings {
   set: <K extends string>(key: K, value: SettingValue<K>) => void;
 }
 
-// The deck's effect unit follows these keys in the same step as the record.
+/** What of the deck follows the settings: its effect unit. */
+export type EffectDeck = Pick<
+  DeckPort,
+  'setEffectType' | 'setEffectDepth' | 'setEffectBeat' | 'setEffectEnabled'
+>;
+
+// The deck's effect unit follows these keys in the same step as the record, once the page hands it over.
+let effectDeck: EffectDeck | undefined;
 const handOver: Record<string, (value: never) => void> = {
-  effectType: (value: EffectType) => musicPlayer.setEffectType(value),
-  effectDepth: (value: number) => musicPlayer.setEffectDepth(value),
-  effectBeat: (value: number) => musicPlayer.setEffectBeat(value),
-  effectOn: (value: boolean) => musicPlayer.setEffectEnabled(value),
+  effectType: (value: EffectType) => effectDeck?.setEffectType(value),
+  effectDepth: (value: number) => effectDeck?.setEffectDepth(value),
+  effectBeat: (value: number) => effectDeck?.setEffectBeat(value),
+  effectOn: (value: boolean) => effectDeck?.setEffectEnabled(value),
 };
+
+/** Makes `deck`'s effect unit follow the effect settings from now on; answers the undoing. */
+export function handEffectsTo(deck: EffectDeck): () => void {
+  effectDeck = deck;
+  return () => {
+    if (effectDeck === deck) effectDeck = undefined;
+  };
+}
 
 export const useSettings = create<SettingsState>()(
   persist(

@@ -1,5 +1,5 @@
 import { expect, it } from 'vitest';
-import { restart } from './testing';
+import { restart } from '../testing/stores';
 
 it('opens on the pads at every start and forgets a tab request on the next switch', async () => {
   let stores = await restart();

@@ -1,8 +1,8 @@
 // Test helpers: load the store module afresh over a given local storage, as a page start does.
 import { vi } from 'vitest';
-import * as firstPolicy from './persist';
+import * as firstPolicy from '../store/persist';
 
-export type StoreModule = typeof import('./index');
+export type StoreModule = typeof import('../store/index');
 
 // The storage policy of every store module loaded (the tests' static imports use the first): their
 // pending values are written when a test looks.
@@ -10,8 +10,8 @@ const policies = new Set<typeof firstPolicy>([firstPolicy]);
 
 async function load(): Promise<StoreModule> {
   vi.resetModules();
-  policies.add(await import('./persist'));
-  return import('./index');
+  policies.add(await import('../store/persist'));
+  return import('../store/index');
 }
 
 /** Writes what the loaded stores have pending, as the next frame would. */

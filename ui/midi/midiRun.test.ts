@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useMidi } from '../store/midi';
 import { createBank, type Bank, type Pad } from '../store/pads';
-import { startMidiInput, type MidiInputDeps, type MidiPortLike } from './midiInput';
+import { startMidiInput, type MidiInputDeps, type MidiPortLike } from './midiRun';
 
 // A Web MIDI access with ports a test plugs, unplugs and plays.
 class FakePort implements MidiPortLike {

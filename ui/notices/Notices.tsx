@@ -1,10 +1,15 @@
-// Notices in a corner of the window: what the operator must know about work that ended badly (or well)
+// Notices at the foot of the window: what the operator must know about work that ended badly (or well)
 // away from any dialog, such as a sound that could not be kept or a scene archive written or refused.
-// They stay until dismissed, so a failure met during a show is still there to read afterwards.
+// A success leaves by itself; a failure stays until dismissed, so one met during a show is still there
+// to read afterwards. They take their own room above the volume strip and cover no control.
 import { create } from 'zustand';
 import { Icons } from '../components/Icons';
 import { classNames } from '../components/utils';
 
+/**
+ * The kind of a notice, which decides how long it stays: "success" leaves after SUCCESS_NOTICE_MS,
+ * "warning" (done, but not all of it) and "error" stay until dismissed.
+ */
 export type NoticeTone = 'error' | 'warning' | 'success';
 
 export interface Notice {
@@ -15,21 +20,30 @@ export interface Notice {
   lines: string[];
 }
 
+/** How long a success stays in view. */
+export const SUCCESS_NOTICE_MS = 5000;
+
 /** The oldest notices go when more are waiting than this. */
 const MAX_NOTICES = 5;
 
-interface NoticesState {
+export interface NoticesState {
   notices: Notice[];
-  notify: (notice: Omit<Notice, 'id'>) => void;
+  /** Answers the notice's id, for a notice its sender takes down again. */
+  notify: (notice: Omit<Notice, 'id'>) => number;
   dismiss: (id: number) => void;
 }
 
 let nextId = 1;
 
-export const useNotices = create<NoticesState>()((set) => ({
+export const useNotices = create<NoticesState>()((set, get) => ({
   notices: [],
-  notify: (notice) =>
-    set((s) => ({ notices: [...s.notices, { ...notice, id: nextId++ }].slice(-MAX_NOTICES) })),
+  notify: (notice) => {
+    const id = nextId++;
+    set((s) => ({ notices: [...s.notices, { ...notice, id }].slice(-MAX_NOTICES) }));
+    // A page timer, so it leaves in a hidden window too.
+    if (notice.tone === 'success') setTimeout(() => get().dismiss(id), SUCCESS_NOTICE_MS);
+    return id;
+  },
   dismiss: (id) => set((s) => ({ notices: s.notices.filter((n) => n.id !== id) })),
 }));
 
@@ -41,19 +55,23 @@ const TONES: Record<NoticeTone, string> = {
   success: 'border-success/50',
 };
 
+/** The notices in the window's own flow: the view above gives up the room they take. */
 export function NoticeHost() {
   const notices = useNotices((s) => s.notices);
   const dismiss = useNotices((s) => s.dismiss);
   if (notices.length === 0) return null;
   return (
-    <div className="fixed bottom-4 left-4 z-[9998] flex w-[26rem] max-w-[calc(100vw-2rem)] flex-col gap-2">
+    <div
+      data-part="notices"
+      className="shrink-0 max-h-[40vh] overflow-y-auto flex flex-col gap-2 px-4 py-2 border-t border-border bg-bg-surface/60"
+    >
       {notices.map((n) => (
         <div
           key={n.id}
           role={n.tone === 'success' ? 'status' : 'alert'}
           data-notice={n.tone}
           className={classNames(
-            'flex items-start gap-3 rounded-lg border bg-bg-card px-4 py-3 shadow-lg animate-slide-in',
+            'flex items-start gap-3 rounded-lg border bg-bg-card px-4 py-2 animate-slide-in',
             TONES[n.tone],
           )}
         >
