@@ -5,27 +5,20 @@ const themed = (name) => `hsl(var(--${name}) / <alpha-value>)`;
 const SLATE_SHADES = [50, 100, 200, 300, 400, 500, 600, 700, 800, 900, 950];
 const slate = Object.fromEntries(SLATE_SHADES.map((shade) => [shade, themed(`slate-${shade}`)]));
 
-export const SOURCE_FOLDERS = [
-  'app',
-  'components',
-  'styles',
-  'store',
-  'audio',
-  'pads',
-  'scenes',
-  'library',
-  'playlists',
-  'deck',
-  'settings',
-  'control',
-];
-
 /** @type {import('tailwindcss').Config} */
 export default {
-  // Paths relative to this file, whatever folder the build runs from.
+  // Paths relative to this file, whatever folder the build runs from. Every source folder counts, so a new
+  // one (or one left out of a list) never loses the utilities only it uses.
   content: {
     relative: true,
-    files: ['./index.html', `./{${SOURCE_FOLDERS.join(',')}}/**/*.{ts,tsx}`, '!./**/*.test.{ts,tsx}'],
+    files: [
+      './index.html',
+      './**/*.{ts,tsx}',
+      '!./node_modules/**',
+      '!./e2e-pages/**',
+      '!./gallery/**',
+      '!./**/*.test.{ts,tsx}',
+    ],
   },
   // Root classes that applyTheme builds from the theme's name, so no source spells them out.
   safelist: ['theme-red', 'theme-green', 'theme-purple', 'theme-orange', 'mode-light'],
@@ -37,6 +30,8 @@ export default {
           secondary: themed('primary-secondary'),
           highlight: themed('primary-highlight'),
           deep: themed('primary-deep'),
+          // Under white text and icons.
+          fill: themed('primary-fill'),
         },
         bg: {
           DEFAULT: themed('bg'),
@@ -56,9 +51,41 @@ export default {
         // Named by the cyan badge tone and the slider's cyan accent; Tailwind's cyan-400, fixed.
         'cyan-accent': '#22d3ee',
       },
+      // As text the accents take their readable forms (the style sheet's *-text variables); fills, borders
+      // and rings keep the colours above.
+      textColor: {
+        primary: {
+          DEFAULT: themed('primary-text'),
+          secondary: themed('primary-secondary-text'),
+          highlight: themed('primary-highlight-text'),
+          deep: themed('primary-deep'),
+          fill: themed('primary-fill'),
+        },
+        danger: themed('danger-text'),
+        success: themed('success-text'),
+        warning: themed('warning-text'),
+        'cyan-accent': themed('cyan-accent-text'),
+      },
       fontFamily: {
-        sans: ['Inter', 'Geist', 'SF Pro Display', 'system-ui', 'Segoe UI', 'Roboto', 'sans-serif'],
-        mono: ['JetBrains Mono', 'Geist Mono', 'ui-monospace', 'SFMono-Regular', 'monospace'],
+        // The CJK faces draw what the Latin ones lack: names in Japanese, Chinese or Korean.
+        sans: [
+          'Inter',
+          'Geist',
+          'SF Pro Display',
+          'system-ui',
+          'Segoe UI',
+          'Roboto',
+          'Noto Sans CJK JP',
+          'sans-serif',
+        ],
+        mono: [
+          'JetBrains Mono',
+          'Geist Mono',
+          'ui-monospace',
+          'SFMono-Regular',
+          'Noto Sans Mono CJK JP',
+          'monospace',
+        ],
         monument: ['Monument Extended', 'sans-serif'],
       },
       boxShadow: {

@@ -16,13 +16,13 @@ describe('Button', () => {
     [{}, 'bg-bg-elevated text-slate-200 hover:bg-border border border-border h-8 px-3 text-sm gap-2'],
     [
       { variant: 'primary', size: 'sm' },
-      'bg-primary text-white hover:bg-primary-secondary shadow-glow focus:ring-primary/50 h-7 px-2.5 text-xs gap-1.5',
+      'bg-primary-fill text-white hover:brightness-110 shadow-glow focus:ring-primary/50 h-7 px-2.5 text-xs gap-1.5',
     ],
     [
       { variant: 'ghost', size: 'lg' },
       'bg-transparent text-slate-300 hover:bg-bg-elevated hover:text-white h-10 px-4 text-sm gap-2',
     ],
-    [{ variant: 'danger', size: 'icon' }, 'bg-danger text-white hover:bg-red-500 h-8 w-8 p-0'],
+    [{ variant: 'danger', size: 'icon' }, 'bg-red-600 text-white hover:bg-red-700 h-8 w-8 p-0'],
     [
       { variant: 'outline' },
       'bg-transparent text-slate-200 border border-border hover:bg-bg-elevated h-8 px-3 text-sm gap-2',

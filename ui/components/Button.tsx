@@ -5,10 +5,11 @@ export type ButtonVariant = 'primary' | 'secondary' | 'ghost' | 'danger' | 'outl
 export type ButtonSize = 'sm' | 'md' | 'lg' | 'icon';
 
 const VARIANTS: Record<string, string> = {
-  primary: 'bg-primary text-white hover:bg-primary-secondary shadow-glow focus:ring-primary/50',
+  primary: 'bg-primary-fill text-white hover:brightness-110 shadow-glow focus:ring-primary/50',
   secondary: 'bg-bg-elevated text-slate-200 hover:bg-border border border-border',
   ghost: 'bg-transparent text-slate-300 hover:bg-bg-elevated hover:text-white',
-  danger: 'bg-danger text-white hover:bg-red-500',
+  // Red 600: white reads on it, and on its hover (700); the danger red itself gives 3.8:1.
+  danger: 'bg-red-600 text-white hover:bg-red-700',
   outline: 'bg-transparent text-slate-200 border border-border hover:bg-bg-elevated',
 };
 

@@ -6,7 +6,7 @@ import { Marquee } from './Marquee';
 import { Popover } from './Popover';
 import { Tab, TabBar } from './TabBar';
 import { ToggleSwitch } from './ToggleSwitch';
-import { Tooltip } from './Tooltip';
+import { Tip, Tooltip } from './Tooltip';
 
 afterEach(() => {
   cleanup();
@@ -169,6 +169,37 @@ describe('Tooltip', () => {
     fireEvent.mouseEnter(wrapper);
     unmount();
     expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe('Tip', () => {
+  it('shows on its child itself, whose handlers still run, and goes on a press or with the child', async () => {
+    vi.useFakeTimers();
+    const own = vi.fn();
+    const { rerender } = render(
+      <Tip label="Remove">
+        <button onMouseDown={own}>x</button>
+      </Tip>,
+    );
+    const show = () => {
+      fireEvent.mouseEnter(screen.getByRole('button'));
+      act(() => vi.advanceTimersByTime(250));
+    };
+    show();
+    expect(screen.getByRole('tooltip').textContent).toBe('Remove');
+    expect(screen.getByRole('button').parentElement).toBe(document.body.firstElementChild);
+    fireEvent.mouseDown(screen.getByRole('button'));
+    expect(own).toHaveBeenCalledTimes(1);
+    expect(screen.queryByRole('tooltip')).toBeNull();
+    show();
+    // The element under the pointer replaced: no leave comes, the bubble goes all the same.
+    rerender(
+      <Tip label="Remove">
+        <a href="#x">x</a>
+      </Tip>,
+    );
+    await act(async () => {});
+    expect(screen.queryByRole('tooltip')).toBeNull();
   });
 });
 

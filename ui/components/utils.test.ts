@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { clamp, classNames, formatTime, isAudioFile } from './utils';
+import { clamp, classNames, formatTime, isAudioFile, memoPerPair } from './utils';
 
 describe('classNames', () => {
   it('keeps truthy entries in order and drops the falsy ones', () => {
@@ -73,5 +73,17 @@ describe('isAudioFile', () => {
 
   it('answers false for a value that is not text', () => {
     expect(isAudioFile(undefined as unknown as string)).toBe(false);
+  });
+});
+
+describe('memoPerPair', () => {
+  it('makes one value for each pair of objects and answers it again', () => {
+    let made = 0;
+    const of = memoPerPair((a: object, b: object) => ({ a, b, n: ++made }));
+    const [x, y, z] = [{}, {}, {}];
+    expect(of(x, y)).toBe(of(x, y));
+    expect(of(x, z)).not.toBe(of(x, y));
+    expect(of(y, x)).not.toBe(of(x, y));
+    expect(made).toBe(3);
   });
 });

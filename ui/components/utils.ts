@@ -38,3 +38,16 @@ export function errorText(error: unknown): string {
   if (typeof error === 'string') return error;
   return String(error);
 }
+
+/** `make` kept once for each pair of objects: the same pair answers the same value while both live. */
+export function memoPerPair<A extends object, B extends object, V>(
+  make: (a: A, b: B) => V,
+): (a: A, b: B) => V {
+  const made = new WeakMap<A, WeakMap<B, V>>();
+  return (a, b) => {
+    const byB = made.get(a) ?? new WeakMap<B, V>();
+    made.set(a, byB);
+    if (!byB.has(b)) byB.set(b, make(a, b));
+    return byB.get(b) as V;
+  };
+}

@@ -18,9 +18,10 @@ export default mergeConfig(product, {
         tailwindcss({
           ...tailwindConfig,
           content: [
-            ...(tailwindConfig.content as { files: string[] }).files.map((glob: string) =>
-              glob.startsWith('!') ? `!${ui(glob.slice(3))}` : ui(glob.slice(2)),
-            ),
+            // The product leaves the gallery's own sources out; here they count.
+            ...(tailwindConfig.content as { files: string[] }).files
+              .filter((glob: string) => glob !== '!./gallery/**')
+              .map((glob: string) => (glob.startsWith('!') ? `!${ui(glob.slice(3))}` : ui(glob.slice(2)))),
             ui('gallery.html'),
             ui('gallery/**/*.tsx'),
           ],

@@ -1,11 +1,13 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DialogHost, useDialog } from '../app/Dialog';
-import { musicPlayer } from '../audio/musicPlayer';
+import type { DeckPort } from '../audio/ports';
 import { useLibrary, type LibraryTrack } from '../store/library';
 import { usePlaylists } from '../store/playlists';
 import { LibraryView } from './LibraryView';
 import { useImportProgress } from './importWiring';
+import { audioWrapper } from '../testing/audio';
+import { chooseFrom } from '../testing/listBox';
 
 vi.mock('../app/bridge', () => ({
   isNativeRuntime: () => true,
@@ -48,7 +50,7 @@ const shown = () =>
 
 describe('library view', () => {
   it('shows the table with its columns and times', () => {
-    render(<LibraryView />);
+    render(<LibraryView />, { wrapper: audioWrapper() });
     expect(screen.getByText('Music Library')).toBeTruthy();
     expect(shown()).toEqual(['A', 'B', 'C', 'D', 'E']);
     expect(row('A').textContent).toContain('—');
@@ -57,7 +59,7 @@ describe('library view', () => {
   });
 
   it('deletes a selected track that the search hides', () => {
-    render(<LibraryView />);
+    render(<LibraryView />, { wrapper: audioWrapper() });
     fireEvent.click(row('A'));
     fireEvent.click(row('C'), { ctrlKey: true });
     expect(screen.getByText('2 selected')).toBeTruthy();
@@ -71,7 +73,7 @@ describe('library view', () => {
   });
 
   it('says when the search matches nothing', () => {
-    render(<LibraryView />);
+    render(<LibraryView />, { wrapper: audioWrapper() });
     fireEvent.change(screen.getByPlaceholderText('Search tracks, artists, albums…'), {
       target: { value: 'zzz' },
     });
@@ -79,18 +81,26 @@ describe('library view', () => {
   });
 
   it('filters by album', () => {
-    render(<LibraryView />);
-    fireEvent.change(screen.getByLabelText('Album'), { target: { value: 'Live' } });
+    render(<LibraryView />, { wrapper: audioWrapper() });
+    chooseFrom('Album', 'Live');
     expect(shown()).toEqual(['A', 'B']);
   });
 
-  it('plays a track on the deck without touching the queue', () => {
-    const load = vi.spyOn(musicPlayer, 'load');
-    render(<LibraryView />);
+  it('plays a track on the deck, with its beat grid, without touching the queue', () => {
+    const load = vi.fn<DeckPort['load']>(async () => undefined);
+    useLibrary.getState().updateTrack('B', { gridOffset: 0.4 });
+    render(<LibraryView />, { wrapper: audioWrapper({ deck: { load } }) });
     fireEvent.click(row('B').querySelector('[aria-label="Play"]')!);
     expect(useLibrary.getState().selectedId).toBe('B');
     expect(load).toHaveBeenCalledWith(
-      expect.objectContaining({ id: 'B', category: 'imported', key: '', bpm: 0, durationSec: 187.9 }),
+      expect.objectContaining({
+        id: 'B',
+        category: 'imported',
+        key: '',
+        bpm: 0,
+        durationSec: 187.9,
+        gridOffset: 0.4,
+      }),
       true,
     );
     expect(usePlaylists.getState().queue).toEqual([]);
@@ -98,7 +108,7 @@ describe('library view', () => {
   });
 
   it('shows the progress line of a running import', () => {
-    render(<LibraryView />);
+    render(<LibraryView />, { wrapper: audioWrapper() });
     act(() => useImportProgress.setState({ done: 3, total: 10 }));
     expect(screen.getByText('Importing 3 of 10 tracks…')).toBeTruthy();
     act(() => useImportProgress.setState({ done: 0, total: 0 }));
@@ -112,6 +122,7 @@ describe('library view', () => {
         <LibraryView />
         <DialogHost />
       </>,
+      { wrapper: audioWrapper() },
     );
     fireEvent.click(screen.getByText('Folder'));
     await waitFor(() => expect(screen.getByText('Folder import failed')).toBeTruthy());
@@ -121,7 +132,7 @@ describe('library view', () => {
   });
 
   it('bulk "Create New Playlist" twice makes two playlists', () => {
-    render(<LibraryView />);
+    render(<LibraryView />, { wrapper: audioWrapper() });
     for (let i = 0; i < 2; i++) {
       fireEvent.click(row('A'));
       fireEvent.click(screen.getByText('Add to Playlist'));

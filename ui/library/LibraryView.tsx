@@ -1,10 +1,12 @@
 // The "library" view: imports, search, album filter, table or grid, selection and its bulk actions.
 import { useCallback, useMemo, useRef, useState, type DragEvent, type MouseEvent } from 'react';
 import { useDialog } from '../app/Dialog';
-import { musicPlayer } from '../audio/musicPlayer';
+import type { DeckPort } from '../audio/ports';
+import { useDeckPort } from '../hooks/useAudio';
 import { Button } from '../components/Button';
 import { Dropdown, MenuItem, MenuSeparator } from '../components/Dropdown';
 import { Icons } from '../components/Icons';
+import { ListBox } from '../components/ListBox';
 import { SearchInput } from '../components/SearchInput';
 import { isAudioFile } from '../components/utils';
 import { useLibrary, type LibraryTrack } from '../store/library';
@@ -28,9 +30,9 @@ import { TrackMenu, type TrackMenuActions, type TrackMenuState } from './TrackMe
 
 const FOLDER_INPUT = { webkitdirectory: '', directory: '' } as Record<string, string>;
 
-function playTrack(track: LibraryTrack) {
+function playTrack(deck: Pick<DeckPort, 'load'>, track: LibraryTrack) {
   useLibrary.getState().select(track.id);
-  void musicPlayer.load(toPlayerTrack(track), true);
+  void deck.load(toPlayerTrack(track), true);
 }
 
 // Read when used, so the writes always reach the store as it stands.
@@ -38,15 +40,18 @@ const addToQueue = (ids: string[]) => usePlaylists.getState().addToQueue(ids);
 const addToPlaylist = (id: string, ids: string[]) => usePlaylists.getState().addToPlaylist(id, ids);
 const createPlaylist = (name: string) => usePlaylists.getState().createPlaylist(name);
 
-const menuActions: TrackMenuActions = {
-  play: playTrack,
+const menuActions = (play: (track: LibraryTrack) => void): TrackMenuActions => ({
+  play,
   queue: (track) => addToQueue([track.id]),
   newPlaylist: (track) => addToPlaylist(createPlaylist(text(track.title)), [track.id]),
   addToPlaylist: (id, track) => addToPlaylist(id, [track.id]),
   remove: (track) => useLibrary.getState().removeTracks([track.id]),
-};
+});
 
 export function LibraryView() {
+  const deck = useDeckPort();
+  const play = useCallback((track: LibraryTrack) => playTrack(deck, track), [deck]);
+  const actions = useMemo(() => menuActions(play), [play]);
   const tracks = useLibrary((s) => s.tracks);
   const search = useLibrary((s) => s.search);
   const setSearch = useLibrary((s) => s.setSearch);
@@ -91,7 +96,7 @@ export function LibraryView() {
   const handlers = (card: boolean) => ({
     onClick: click,
     onContextMenu: (track: LibraryTrack, event: MouseEvent) => contextMenu(track, event, card),
-    onPlay: playTrack,
+    onPlay: play,
     onDragStart: (track: LibraryTrack, event: DragEvent) =>
       writeDragPayload(event.dataTransfer, selection.ids, track.id),
   });
@@ -125,18 +130,13 @@ export function LibraryView() {
             onChange={(e) => setSearch(e.target.value)}
           />
         </div>
-        <select
-          aria-label="Album"
-          className="rounded-md border border-border bg-bg-surface px-2 py-1.5 text-sm text-slate-200"
+        <ListBox
+          label="Album"
+          className="max-w-48 rounded-md border border-border bg-bg-surface px-2 py-1.5 text-sm text-slate-200"
           value={album}
-          onChange={(e) => setAlbum(e.target.value)}
-        >
-          {albums.map((a) => (
-            <option key={a} value={a}>
-              {a}
-            </option>
-          ))}
-        </select>
+          options={albums.map((a) => ({ value: a, label: a }))}
+          onChange={setAlbum}
+        />
         <Button size="sm" onClick={() => setLayout(layout === 'list' ? 'grid' : 'list')}>
           {layout === 'list' ? <Icons.Grid size={14} /> : <Icons.ListMusic size={14} />}
           {layout === 'list' ? 'Grid' : 'List'}
@@ -268,7 +268,7 @@ export function LibraryView() {
         )}
       </div>
 
-      {menu && <TrackMenu menu={menu} playlists={playlists} actions={menuActions} onClose={closeMenu} />}
+      {menu && <TrackMenu menu={menu} playlists={playlists} actions={actions} onClose={closeMenu} />}
     </div>
   );
 }

@@ -1,9 +1,11 @@
 // A track's picture, or the placeholder when it has none or the picture fails to load.
 import { useState } from 'react';
 import { Icons } from '../components/Icons';
+import { inkOn } from '../styles/contrast';
 import { text } from './libraryList';
 
-const PRIMARY = 'hsl(var(--primary))';
+// The fill made for white icons, so the placeholder's icon reads in every theme.
+const PRIMARY = 'hsl(var(--primary-fill))';
 
 export function TrackArtwork({
   cover,
@@ -38,8 +40,12 @@ export function TrackArtwork({
   }
   return (
     <div
-      className={`${className} flex items-center justify-center text-white/80`}
-      style={{ background: `linear-gradient(135deg, ${text(color) || PRIMARY}, ${to})` }}
+      className={`${className} flex items-center justify-center`}
+      style={{
+        background: `linear-gradient(135deg, ${text(color) || PRIMARY}, ${to})`,
+        // The icon stands on the gradient's middle; white where it reads there.
+        color: text(color) ? inkOn(text(color)) : '#ffffff',
+      }}
       data-artwork="placeholder"
     >
       <Icons.Music size={iconSize} />

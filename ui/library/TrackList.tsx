@@ -7,6 +7,7 @@ import { classNames } from '../components/utils';
 import type { LibraryTrack } from '../store/library';
 import { formatTrackDuration, text } from './libraryList';
 import { TrackArtwork } from './TrackArtwork';
+import { Tip } from '../components/Tooltip';
 
 export interface TrackHandlers {
   onClick(track: LibraryTrack, event: MouseEvent): void;
@@ -37,18 +38,19 @@ function PlayButton({
   className: string;
 }) {
   return (
-    <button
-      type="button"
-      title="Play"
-      aria-label="Play"
-      className={className}
-      onClick={(event) => {
-        event.stopPropagation();
-        onPlay(track);
-      }}
-    >
-      <Icons.Play size={12} />
-    </button>
+    <Tip label="Play">
+      <button
+        type="button"
+        aria-label="Play"
+        className={className}
+        onClick={(event) => {
+          event.stopPropagation();
+          onPlay(track);
+        }}
+      >
+        <Icons.Play size={12} />
+      </button>
+    </Tip>
   );
 }
 
@@ -91,7 +93,7 @@ const LibraryRow = memo(function LibraryRow({ track, index, start, selected, han
         <TrackArtwork
           cover={track.coverArt}
           color={track.color}
-          to="#22D3EE"
+          to="#0891B2"
           iconSize={14}
           className="h-8 w-8 shrink-0 rounded"
         />

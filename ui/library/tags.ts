@@ -27,7 +27,23 @@ function loadReader(): Promise<Reader> {
   return reader;
 }
 
+/** Title, artist and album are cut to this many characters (code points), as the native reader cuts them. */
+export const TAG_TEXT_LIMIT = 4096;
+
 const str = (value: unknown) => (typeof value === 'string' ? value : '');
+
+/** A tag's text, cut to the limit: the file chooses it, and a title of megabytes holds up every view. */
+export function tagText(value: unknown): string {
+  const text = str(value);
+  if (text.length <= TAG_TEXT_LIMIT) return text;
+  let end = 0;
+  let count = 0;
+  for (const ch of text) {
+    if (count++ === TAG_TEXT_LIMIT) break;
+    end += ch.length;
+  }
+  return text.slice(0, end);
+}
 
 /** Reads the tags; rejects when the reader cannot be loaded or the file cannot be parsed. */
 export async function readTags(file: Blob): Promise<FileTags> {
@@ -35,9 +51,9 @@ export async function readTags(file: Blob): Promise<FileTags> {
   const { common, format } = await parseBlob(file, { duration: false, skipPostHeaders: true });
   const first = common.picture?.[0];
   return {
-    title: str(common.title),
-    artist: str(common.artist),
-    album: str(common.album),
+    title: tagText(common.title),
+    artist: tagText(common.artist),
+    album: tagText(common.album),
     duration: typeof format.duration === 'number' && Number.isFinite(format.duration) ? format.duration : 0,
     ...(first
       ? { picture: { data: new Uint8Array(first.data), format: str(first.format) || 'image/jpeg' } }

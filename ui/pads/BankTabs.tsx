@@ -5,6 +5,7 @@ import { Icons } from '../components/Icons';
 import { classNames } from '../components/utils';
 import type { Bank, BankMeta } from '../store/pads';
 import { bankCaption, committedBankName, loadedCount, renameFieldWidth } from './bankTabsText';
+import { Tip } from '../components/Tooltip';
 
 export interface BankTabsProps {
   banks: Bank[];
@@ -124,44 +125,50 @@ export function BankTabs({
               </span>
             )}
             {active ? (
-              <button
-                type="button"
-                title="Rename"
-                className="opacity-0 group-hover:opacity-100 text-mute-400 hover:text-white"
-                onClick={(e) => {
-                  e.stopPropagation();
-                  setEditing(index);
-                }}
-              >
-                <Icons.Edit size={11} />
-              </button>
-            ) : (
-              several && (
+              <Tip label="Rename">
                 <button
                   type="button"
-                  title="Delete"
-                  className="opacity-0 group-hover:opacity-100 text-mute-400 hover:text-danger"
+                  aria-label="Rename"
+                  className="opacity-0 group-hover:opacity-100 text-mute-400 hover:text-white"
                   onClick={(e) => {
                     e.stopPropagation();
-                    onDelete(index);
+                    setEditing(index);
                   }}
                 >
-                  <Icons.X size={11} />
+                  <Icons.Edit size={11} />
                 </button>
+              </Tip>
+            ) : (
+              several && (
+                <Tip label="Delete">
+                  <button
+                    type="button"
+                    aria-label="Delete"
+                    className="opacity-0 group-hover:opacity-100 text-mute-400 hover:text-danger"
+                    onClick={(e) => {
+                      e.stopPropagation();
+                      onDelete(index);
+                    }}
+                  >
+                    <Icons.X size={11} />
+                  </button>
+                </Tip>
               )
             )}
           </div>
         );
       })}
-      <button
-        type="button"
-        title="Add bank"
-        data-part="add-bank"
-        className="rounded-md border border-dashed border-border px-2 py-1 text-mute-400 hover:text-white"
-        onClick={onAdd}
-      >
-        <Icons.Plus size={12} />
-      </button>
+      <Tip label="Add bank">
+        <button
+          type="button"
+          aria-label="Add bank"
+          data-part="add-bank"
+          className="rounded-md border border-dashed border-border px-2 py-1 text-mute-400 hover:text-white"
+          onClick={onAdd}
+        >
+          <Icons.Plus size={12} />
+        </button>
+      </Tip>
       {menu && (
         <div
           ref={menuBox}

@@ -1,5 +1,5 @@
 import { useRef, useState } from 'react';
-import { AudioEngine } from '../audio/engine';
+import { useMixer } from '../hooks/useAudio';
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
 import type { PadSettings, PadSource } from '../store/pads';
@@ -9,6 +9,7 @@ import { handlePercent, regionOf } from './editorMath';
 import { PREVIEW_KEY } from './editorPreview';
 import { useEditorAudio } from './useEditorAudio';
 import { useEditorDrag } from './useEditorDrag';
+import { Tip } from '../components/Tooltip';
 
 export interface PadAudioEditorProps {
   source: PadSource;
@@ -22,6 +23,7 @@ const two = (n: number) => n.toFixed(2);
 /** The trim-and-fade editor of one pad: region and fade handles over a zoomable waveform, and a preview. */
 export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEditorProps) {
   const style = useSettings((s) => s.waveformStyle);
+  const mixer = useMixer();
   const [half, setHalf] = useState(false);
   const main = useRef<HTMLDivElement>(null);
   const strip = useRef<HTMLDivElement>(null);
@@ -44,8 +46,8 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
 
   const play = () => {
     if (!audio) return;
-    AudioEngine.stopSfxByPadId(PREVIEW_KEY);
-    AudioEngine.playSfx(audio.buffer, settings, 'one_shot', PREVIEW_KEY);
+    mixer.stopSfxByPadId(PREVIEW_KEY);
+    mixer.playSfx(audio.buffer, settings, 'one_shot', PREVIEW_KEY);
   };
   const reset = () => onChange({ startOffset: 0, fadeIn: 0, fadeOut: 0, endOffset: undefined });
 
@@ -66,8 +68,8 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
       style={{ left: at(t) }}
       onPointerDown={(e) => startDrag(e, { target })}
     >
-      <div className="absolute inset-y-0 left-1/2 -ml-px w-0.5 bg-white shadow-[0_0_6px_white]" />
-      <div className="absolute top-1/2 left-1/2 -translate-x-1/2 -translate-y-1/2 rounded bg-white text-black opacity-0 group-hover/h:opacity-100">
+      <div className="absolute inset-y-0 left-1/2 -ml-px w-0.5 bg-slate-50 shadow-[0_0_6px_hsl(var(--slate-50))]" />
+      <div className="absolute top-1/2 left-1/2 -translate-x-1/2 -translate-y-1/2 rounded bg-slate-50 text-slate-950 opacity-0 group-hover/h:opacity-100">
         {target === 'start' ? <Icons.ChevronRight size={12} /> : <Icons.ChevronLeft size={12} />}
       </div>
     </div>
@@ -79,8 +81,8 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
       style={{ left: at(t) }}
       onPointerDown={(e) => startDrag(e, { target })}
     >
-      <div className="absolute top-0 left-1/2 -ml-1.5 h-3 w-3 rounded-full bg-white shadow" />
-      <div className="pointer-events-none absolute top-0 left-1/2 h-[200px] border-l border-dashed border-white/60 opacity-0 group-hover/f:opacity-100" />
+      <div className="absolute top-0 left-1/2 -ml-1.5 h-3 w-3 rounded-full bg-slate-50 shadow" />
+      <div className="pointer-events-none absolute top-0 left-1/2 h-[200px] border-l border-dashed border-slate-50/60 opacity-0 group-hover/f:opacity-100" />
     </div>
   );
 
@@ -105,13 +107,11 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
         className="relative min-h-[200px] h-[200px] cursor-crosshair rounded-lg bg-bg-deeper overflow-hidden"
       >
         <MainWave look={look} region={region} color={color} zoom={zoom} />
-        {S > zs && <div className="absolute inset-y-0 left-0 bg-black/50" style={{ width: at(S) }} />}
-        {E < ze && <div className="absolute inset-y-0 right-0 bg-black/50" style={{ left: at(E) }} />}
         {zs <= S && S <= ze && line('start', S)}
         {zs <= E && E <= ze && line('end', E)}
         {zs <= S + Fi && S + Fi <= ze && dot('fadeIn', S + Fi)}
         {zs <= E - Fo && E - Fo <= ze && dot('fadeOut', E - Fo)}
-        <Playhead region={region} zoom={zoom} />
+        <Playhead region={region} zoom={zoom} color={color} />
       </div>
 
       <div
@@ -119,12 +119,10 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
         data-part="editor-overview"
         className="relative h-12 rounded bg-bg-deeper overflow-hidden"
       >
-        <OverviewWave look={look} />
-        <div className="absolute inset-y-0 left-0 bg-black/60" style={{ width: `${left}%` }} />
-        <div className="absolute inset-y-0 right-0 bg-black/60" style={{ left: `${left + width}%` }} />
+        <OverviewWave look={look} zoom={zoom} duration={D} />
         <div
           data-part="zoom-window"
-          className="absolute inset-y-0 border border-primary-highlight bg-primary-highlight/10 cursor-grab"
+          className="absolute inset-y-0 border border-[hsl(var(--primary-highlight-text))] cursor-grab"
           style={{ left: `${left}%`, width: `${width}%` }}
           onPointerDown={(e) =>
             startDrag(e, {
@@ -148,27 +146,33 @@ export function PadAudioEditor({ source, settings, color, onChange }: PadAudioEd
       </div>
 
       <div className="flex items-center gap-2">
-        <Button variant="ghost" size="icon" title="Play Preview" onClick={play}>
-          <Icons.Play />
-        </Button>
-        <Button
-          variant="ghost"
-          size="icon"
-          title="Stop Preview"
-          onClick={() => AudioEngine.stopSfxByPadId(PREVIEW_KEY)}
-        >
-          <Icons.Stop />
-        </Button>
+        <Tip label="Play Preview">
+          <Button variant="ghost" size="icon" aria-label="Play Preview" onClick={play}>
+            <Icons.Play />
+          </Button>
+        </Tip>
+        <Tip label="Stop Preview">
+          <Button
+            variant="ghost"
+            size="icon"
+            aria-label="Stop Preview"
+            onClick={() => mixer.stopSfxByPadId(PREVIEW_KEY)}
+          >
+            <Icons.Stop />
+          </Button>
+        </Tip>
         <PreviewMeter pan={settings.pan ?? 0} />
         <div className="flex-1" />
-        <Button
-          size="sm"
-          variant={half ? 'primary' : 'outline'}
-          title="Toggle Half Waveform Mode"
-          onClick={() => setHalf((h) => !h)}
-        >
-          {half ? 'Half Mode' : 'Mirror Mode'}
-        </Button>
+        <Tip label="Toggle Half Waveform Mode">
+          <Button
+            size="sm"
+            variant={half ? 'primary' : 'outline'}
+            aria-label="Toggle Half Waveform Mode"
+            onClick={() => setHalf((h) => !h)}
+          >
+            {half ? 'Half Mode' : 'Mirror Mode'}
+          </Button>
+        </Tip>
         <Button size="sm" variant="outline" onClick={reset}>
           Reset All Edits
         </Button>

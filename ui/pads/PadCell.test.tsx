@@ -72,7 +72,7 @@ describe('PadCell', () => {
     const { el } = cell(horn);
     const fault = el.querySelector('[data-part="pad-fault"]');
     expect(fault?.textContent).toBe('Cannot play');
-    expect(fault?.getAttribute('title')).toBe('Cannot play: the file is missing');
+    expect(fault?.getAttribute('aria-label')).toBe('Cannot play: the file is missing');
     expect(el.textContent).not.toContain('Kill');
     cleanup();
     const other = {

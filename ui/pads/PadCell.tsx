@@ -1,13 +1,16 @@
-import type { CSSProperties, DragEvent, HTMLAttributes, MouseEvent, TouchEvent } from 'react';
+import type { DragEvent, HTMLAttributes, MouseEvent, TouchEvent } from 'react';
 import { Dropdown, MenuItem, MenuSeparator } from '../components/Dropdown';
 import { Icons } from '../components/Icons';
 import { Marquee } from '../components/Marquee';
 import { classNames, isAudioFile } from '../components/utils';
 import { padFault, usePadFaults } from '../store/padFaults';
+import { inkOn } from '../styles/contrast';
 import type { PadMode, PadSettings, PadSource } from '../store/pads';
 import { usePadPeaks } from './padPeaks';
 import { PadWaveform } from './PadWaveform';
-import { litSegments, useVoiceLevel, voiceKey } from './voices';
+import { voiceKey } from './voices';
+import { Meter, PlayLine, ProgressBar } from './VoiceMarks';
+import { Tip } from '../components/Tooltip';
 
 export interface PadCellProps {
   position: number;
@@ -37,25 +40,6 @@ const MODE_BADGES: Partial<Record<PadMode, { text: string; className: string }>>
   hold: { text: 'Hold', className: 'text-warning border-warning/40 bg-warning/10' },
 };
 
-const segmentColour = (i: number) => (i <= 10 ? '#22c55e' : i <= 13 ? '#f59e0b' : '#ef4444');
-
-function Meter({ level }: { level: number }) {
-  const lit = litSegments(level);
-  return (
-    <div className="flex items-end gap-[2px] h-3" data-part="pad-meter" data-lit={lit}>
-      {Array.from({ length: 14 }, (_, k) => {
-        const i = k + 1;
-        const on = i <= lit;
-        const colour = segmentColour(i);
-        const style: CSSProperties = on
-          ? { background: colour, boxShadow: `0 0 4px ${colour}88`, height: `${30 + (70 * i) / 14}%` }
-          : { background: 'rgba(31, 45, 69, 0.6)', opacity: 0.4, height: `${30 + (70 * i) / 14}%` };
-        return <div key={i} className="flex-1 rounded-[1px]" style={style} />;
-      })}
-    </div>
-  );
-}
-
 const two = (n: number) => String(n).padStart(2, '0');
 
 /** One pad of the grid: press and release fire it, a right click opens its menu, files dropped on it load it. */
@@ -64,7 +48,6 @@ export function PadCell(props: PadCellProps) {
   const loaded = source.kind === 'user';
   const data = usePadPeaks(source, !loaded);
   const key = voiceKey(bankIndex, padId);
-  const { level, progress } = useVoiceLevel(key, sounding);
   const fault = usePadFaults((s) => padFault(s.faults, key, loaded ? source.dataUrl : undefined));
   const cannotPlay = fault !== undefined && !sounding;
   const badge = loaded && !cannotPlay ? MODE_BADGES[mode] : undefined;
@@ -117,11 +100,12 @@ export function PadCell(props: PadCellProps) {
       onDrop={onDrop}
     >
       <span
-        className="absolute top-2 left-2 z-10 rounded px-1.5 py-0.5 text-[10px] font-bold font-mono text-white"
+        className={classNames(
+          'absolute top-2 left-2 z-10 rounded px-1.5 py-0.5 text-[10px] font-bold font-mono',
+          !loaded && 'pad-number-empty text-white',
+        )}
         style={
-          loaded
-            ? { background: color, boxShadow: `0 0 8px ${color}66` }
-            : { background: 'rgba(100, 116, 139, 0.5)' }
+          loaded ? { background: color, boxShadow: `0 0 8px ${color}66`, color: inkOn(color) } : undefined
         }
       >
         {two(position + 1)}
@@ -137,13 +121,15 @@ export function PadCell(props: PadCellProps) {
         </span>
       )}
       {cannotPlay && (
-        <span
-          className="absolute top-2 right-2 z-10 rounded border border-danger/50 bg-danger/15 px-1.5 py-0.5 text-[9px] font-bold uppercase text-danger"
-          title={`Cannot play: ${fault.reason}`}
-          data-part="pad-fault"
-        >
-          Cannot play
-        </span>
+        <Tip label={`Cannot play: ${fault.reason}`}>
+          <span
+            className="absolute top-2 right-2 z-10 rounded border border-danger/50 bg-danger/15 px-1.5 py-0.5 text-[9px] font-bold uppercase text-danger"
+            aria-label={`Cannot play: ${fault.reason}`}
+            data-part="pad-fault"
+          >
+            Cannot play
+          </span>
+        </Tip>
       )}
       {sounding && <span className="absolute top-2.5 right-2.5 z-20 h-2 w-2 rounded-full bg-success" />}
 
@@ -154,18 +140,13 @@ export function PadCell(props: PadCellProps) {
               data={data}
               color={color}
               sounding={sounding}
+              selected={selected}
               startOffset={settings?.startOffset}
               endOffset={settings?.endOffset}
               fadeIn={settings?.fadeIn}
               fadeOut={settings?.fadeOut}
             />
-            {sounding && (
-              <div
-                className="absolute top-0 bottom-0 w-px bg-white/80"
-                style={{ left: `${progress * 100}%` }}
-                data-part="play-line"
-              />
-            )}
+            {sounding && <PlayLine voice={key} />}
           </div>
         ) : (
           <span
@@ -181,28 +162,25 @@ export function PadCell(props: PadCellProps) {
 
       {(loaded || sounding) && (
         <div className="absolute inset-x-2 bottom-2 space-y-1 pr-6">
-          {sounding && <Meter level={level} />}
+          {sounding && <Meter voice={key} />}
           {loaded && <Marquee className="text-xs font-semibold text-slate-100">{label}</Marquee>}
         </div>
       )}
-      {sounding && (
-        <div
-          className="absolute bottom-0 left-0 h-[2px] bg-success"
-          style={{ width: `${progress * 100}%` }}
-        />
-      )}
+      {sounding && <ProgressBar voice={key} />}
 
-      <span
-        {...props.dragHandleProps}
-        title="Drag to reorder pad"
-        data-part="drag-handle"
-        className="absolute bottom-1.5 right-1.5 z-20 rounded p-0.5 text-mute-400 opacity-0 group-hover:opacity-100 cursor-grab hover:text-white"
-        onMouseDown={(e) => e.stopPropagation()}
-        onTouchStart={(e) => e.stopPropagation()}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <Icons.Move size={14} />
-      </span>
+      <Tip label="Drag to reorder pad">
+        <span
+          {...props.dragHandleProps}
+          aria-label="Drag to reorder pad"
+          data-part="drag-handle"
+          className="absolute bottom-1.5 right-1.5 z-20 rounded p-0.5 text-mute-400 opacity-0 group-hover:opacity-100 cursor-grab hover:text-white"
+          onMouseDown={(e) => e.stopPropagation()}
+          onTouchStart={(e) => e.stopPropagation()}
+          onClick={(e) => e.stopPropagation()}
+        >
+          <Icons.Move size={14} />
+        </span>
+      </Tip>
     </div>
   );
 

@@ -1,6 +1,9 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { MixerPort } from '../audio/ports';
 import { createPad } from '../store/pads';
+import { audioWrapper } from '../testing/audio';
+import { recording } from '../testing/recording';
 import { PadEditor, type PadEditorProps } from './PadEditor';
 
 afterEach(cleanup);
@@ -31,6 +34,7 @@ function editor(extra: Partial<PadEditorProps> = {}) {
       {...calls}
       {...extra}
     />,
+    { wrapper: audioWrapper({ mixer: recording<MixerPort>() }) },
   );
   return calls;
 }
@@ -50,6 +54,13 @@ describe('PadEditor', () => {
     fireEvent.change(screen.getByLabelText('Fade In'), { target: { value: '7.5' } });
     fireEvent.change(screen.getByLabelText('Fade Out'), { target: { value: '' } });
     expect(calls.onChangeSettings.mock.calls).toEqual([[{ fadeIn: 7.5 }], [{ fadeOut: 0 }]]);
+  });
+
+  it('shows a fade set in the audio editor at the precision of the field', () => {
+    const pad = createPad(2);
+    editor({ pad: { ...pad, settings: { ...pad.settings, fadeIn: 0.17562724014336917, fadeOut: 1.04 } } });
+    expect((screen.getByLabelText('Fade In') as HTMLInputElement).value).toBe('0.2');
+    expect((screen.getByLabelText('Fade Out') as HTMLInputElement).value).toBe('1');
   });
 
   it('rings only the swatch that equals the colour exactly', () => {
@@ -76,8 +87,8 @@ describe('PadEditor', () => {
     expect(screen.getByText('Pad 03')).toBeTruthy();
     expect(screen.getByText('SPACE')).toBeTruthy();
     expect(screen.getByText('NOTE 36 Ch 1')).toBeTruthy();
-    fireEvent.click(screen.getByTitle('Clear MIDI'));
-    fireEvent.click(screen.getByTitle('Clear key'));
+    fireEvent.click(screen.getByLabelText('Clear MIDI'));
+    fireEvent.click(screen.getByLabelText('Clear key'));
     expect(calls.onClearMidi).toHaveBeenCalledWith('m1');
     expect(calls.onClearKey).toHaveBeenCalledTimes(1);
   });
@@ -87,7 +98,7 @@ describe('PadEditor', () => {
     fireEvent.click(screen.getByText('Open Audio Editor'));
     expect(screen.getByText('Audio Editor')).toBeTruthy();
     expect(screen.getByText('Loading audio...')).toBeTruthy();
-    fireEvent.click(screen.getByTitle('Close Editor'));
+    fireEvent.click(screen.getByRole('button', { name: 'Close Editor' }));
     expect(screen.queryByText('Audio Editor')).toBeNull();
   });
 });

@@ -3,6 +3,7 @@ import { Button } from '../components/Button';
 import { ColorChannelField, SectionLabel } from '../components/ColorChannelField';
 import { hexToRgb } from '../components/color';
 import { Icons } from '../components/Icons';
+import { Tip, Tooltip } from '../components/Tooltip';
 import { classNames } from '../components/utils';
 import type { MidiBinding, MidiEvent } from '../store/midi';
 import type { Pad, PadMode, PadSettings } from '../store/pads';
@@ -67,9 +68,12 @@ export function PadEditor(props: PadEditorProps) {
           <div className="text-lg font-semibold text-slate-100">{`Pad ${two(position + 1)}`}</div>
         </div>
         <div className="h-10 w-10 rounded-lg" style={{ background: pad.color }} />
-        <Button variant="ghost" size="icon" title="Close" onClick={props.onClose}>
-          <Icons.X />
-        </Button>
+        {/* The page's own bubble: it goes with the editor, where the webview's title tip would linger. */}
+        <Tooltip label="Close" side="bottom">
+          <Button variant="ghost" size="icon" aria-label="Close" onClick={props.onClose}>
+            <Icons.X />
+          </Button>
+        </Tooltip>
       </div>
 
       <div className="grid grid-cols-2 gap-5">
@@ -92,16 +96,18 @@ export function PadEditor(props: PadEditorProps) {
             />
             <div className="grid grid-cols-8 gap-1.5">
               {PAD_COLORS.map((c) => (
-                <button
-                  key={c}
-                  type="button"
-                  title={c}
-                  data-swatch={c}
-                  data-ringed={c === pad.color ? '' : undefined}
-                  className={classNames('h-5 rounded', c === pad.color && 'ring-2 ring-white')}
-                  style={{ background: c }}
-                  onClick={() => props.onChangeColor(c)}
-                />
+                <Tip label={c}>
+                  <button
+                    key={c}
+                    type="button"
+                    aria-label={c}
+                    data-swatch={c}
+                    data-ringed={c === pad.color ? '' : undefined}
+                    className={classNames('h-5 rounded', c === pad.color && 'ring-2 ring-white')}
+                    style={{ background: c }}
+                    onClick={() => props.onChangeColor(c)}
+                  />
+                </Tip>
               ))}
             </div>
             <div className="grid grid-cols-3 gap-2">
@@ -142,9 +148,11 @@ export function PadEditor(props: PadEditorProps) {
                 {keyCaption(props.boundKey, props.learningKey)}
               </Button>
               {props.boundKey && (
-                <Button size="sm" variant="ghost" title="Clear key" onClick={props.onClearKey}>
-                  <Icons.X size={14} />
-                </Button>
+                <Tip label="Clear key">
+                  <Button size="sm" variant="ghost" aria-label="Clear key" onClick={props.onClearKey}>
+                    <Icons.X size={14} />
+                  </Button>
+                </Tip>
               )}
             </div>
           </Field>
@@ -161,14 +169,16 @@ export function PadEditor(props: PadEditorProps) {
                 {midiCaption(props.midiBinding, props.midiArmed)}
               </Button>
               {props.midiBinding && (
-                <Button
-                  size="sm"
-                  variant="ghost"
-                  title="Clear MIDI"
-                  onClick={() => props.onClearMidi(props.midiBinding!.id)}
-                >
-                  <Icons.X size={14} />
-                </Button>
+                <Tip label="Clear MIDI">
+                  <Button
+                    size="sm"
+                    variant="ghost"
+                    aria-label="Clear MIDI"
+                    onClick={() => props.onClearMidi(props.midiBinding!.id)}
+                  >
+                    <Icons.X size={14} />
+                  </Button>
+                </Tip>
               )}
             </div>
             <div className="text-[10px] text-mute-500">{lastMidiCaption(props.lastMidiEvent)}</div>
@@ -212,9 +222,16 @@ export function PadEditor(props: PadEditorProps) {
           <div className="flex items-center gap-2">
             <Icons.AudioWave />
             <div className="flex-1 font-semibold text-slate-100">Audio Editor</div>
-            <Button variant="ghost" size="icon" title="Close Editor" onClick={() => setAudioEditor(false)}>
-              <Icons.X />
-            </Button>
+            <Tooltip label="Close Editor" side="bottom">
+              <Button
+                variant="ghost"
+                size="icon"
+                aria-label="Close Editor"
+                onClick={() => setAudioEditor(false)}
+              >
+                <Icons.X />
+              </Button>
+            </Tooltip>
           </div>
           <PadAudioEditor source={pad.source} settings={pad.settings} color={pad.color} onChange={set} />
         </div>

@@ -1,5 +1,6 @@
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
+import { NumberField } from '../components/NumberField';
 import { TickSlider } from '../components/TickSlider';
 import type { PadSettings } from '../store/pads';
 import {
@@ -83,15 +84,14 @@ export function PadSoundFields({ settings: s, onChange: set, onOpenAudioEditor }
         ).map(([caption, key]) => (
           <label key={key} className="block">
             <span className="block text-[10px] text-mute-500 mb-0.5">{caption}</span>
-            <input
-              type="number"
+            <NumberField
               min={0}
               max={5}
               step={0.1}
               aria-label={caption}
               className="input h-8 px-2 font-mono text-xs"
               value={s[key]}
-              onChange={(e) => set({ [key]: fadeValue(e.target.value) })}
+              onChange={(text) => set({ [key]: fadeValue(text) })}
             />
           </label>
         ))}

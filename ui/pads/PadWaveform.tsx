@@ -1,13 +1,16 @@
 import { useEffect, useRef, useState } from 'react';
+import { useThemeStamp } from '../hooks/useThemeStamp';
 import { useSettings } from '../store/settings';
 import { padWaveformLayout, type Trim } from '../waveform/padWaveformLayout';
 import type { WaveformData } from '../waveform/peaks';
 import { drawPadWaveform } from '../waveform/padDraw';
+import { padInk } from '../waveform/surfaceInk';
 
 export interface PadWaveformProps extends Trim {
   data: WaveformData;
   color: string;
   sounding: boolean;
+  selected: boolean;
 }
 
 /** The waveform of a pad cell: its trimmed region over the whole width, fades shaded. */
@@ -15,6 +18,7 @@ export function PadWaveform({
   data,
   color,
   sounding,
+  selected,
   startOffset,
   endOffset,
   fadeIn,
@@ -23,6 +27,7 @@ export function PadWaveform({
   const style = useSettings((s) => s.waveformStyle);
   const canvas = useRef<HTMLCanvasElement>(null);
   const [size, setSize] = useState({ w: 0, h: 0 });
+  const theme = useThemeStamp();
 
   useEffect(() => {
     const el = canvas.current;
@@ -47,8 +52,10 @@ export function PadWaveform({
     const layout = padWaveformLayout(data, { startOffset, endOffset, fadeIn, fadeOut }, w, h);
     el.dataset.bars = String(layout?.bars.length ?? 0);
     if (!layout) return;
-    drawPadWaveform(ctx, layout, { color, style, sounding }, w, h);
-  }, [data, color, sounding, startOffset, endOffset, fadeIn, fadeOut, style, size]);
+    const ink = padInk(sounding ? 'sounding' : selected ? 'selected' : 'loaded');
+    drawPadWaveform(ctx, layout, { color, style, sounding, ink }, w, h);
+    // A new theme (its stamp) redraws in the inks of its surfaces.
+  }, [data, color, sounding, selected, startOffset, endOffset, fadeIn, fadeOut, style, size, theme]);
 
   return <canvas ref={canvas} className="block w-full h-full" data-part="pad-waveform" />;
 }

@@ -2,8 +2,9 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { storeUserAudio } from '../app/bridge';
 import { DialogHost, useDialog } from '../app/Dialog';
-import { NoticeHost, useNotices } from '../app/Notices';
+import { NoticeHost, useNotices } from '../notices/Notices';
 import { AudioEngine } from '../audio/engine';
+import { audioWrapper } from '../testing/audio';
 import { loadAudioBuffer } from '../audio/synth';
 import { usePads } from '../store/pads';
 import { PadsView } from './PadsView';
@@ -33,6 +34,7 @@ const view = () =>
       <PadsView />
       <DialogHost />
     </>,
+    { wrapper: audioWrapper({ mixer: AudioEngine }) },
   );
 
 const audio = (name: string) => new File(['RIFF'], name, { type: 'audio/wav' });
@@ -68,7 +70,7 @@ describe('PadsView', () => {
   it('renames the active bank; its default caption or blanks clear the name, Escape keeps it', () => {
     view();
     const rename = (text: string, key = 'Enter') => {
-      fireEvent.click(tab(0).querySelector('[title="Rename"]')!);
+      fireEvent.click(tab(0).querySelector('[aria-label="Rename"]')!);
       const field = document.querySelector<HTMLInputElement>('[data-part="bank-rename"]')!;
       fireEvent.change(field, { target: { value: text } });
       fireEvent.keyDown(field, { key });
@@ -89,15 +91,15 @@ describe('PadsView', () => {
   it('asks before deleting a bank with loaded pads; an empty bank goes at once', () => {
     loadPads(2, [1, 2]);
     view();
-    fireEvent.click(tab(2).querySelector('[title="Delete"]')!);
+    fireEvent.click(tab(2).querySelector('[aria-label="Delete"]')!);
     expect(screen.getByText('Delete Bank 3?')).toBeTruthy();
     expect(screen.getByText('2 loaded pads in this bank will be removed.')).toBeTruthy();
     fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Cancel' }));
     expect(usePads.getState().banks).toHaveLength(4);
-    fireEvent.click(tab(2).querySelector('[title="Delete"]')!);
+    fireEvent.click(tab(2).querySelector('[aria-label="Delete"]')!);
     fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Delete' }));
     expect(usePads.getState().banks).toHaveLength(3);
-    fireEvent.click(tab(1).querySelector('[title="Delete"]')!);
+    fireEvent.click(tab(1).querySelector('[aria-label="Delete"]')!);
     expect(usePads.getState().banks).toHaveLength(2);
   });
 

@@ -8,15 +8,15 @@ import {
   type DragEndEvent,
 } from '@dnd-kit/core';
 import { rectSortingStrategy, SortableContext } from '@dnd-kit/sortable';
-import { useEffect, useRef, useState, type DragEvent } from 'react';
-import { AudioEngine } from '../audio/engine';
+import { useEffect, useMemo, useRef, useState, type DragEvent } from 'react';
+import { useDeckPort, useMixer } from '../hooks/useAudio';
 import { usePads } from '../store/pads';
 import { askClearBank, askDeleteBank } from './bankDialogs';
 import { bankCaption, loadedCount } from './bankTabsText';
 import { BankTabs } from './BankTabs';
 import { useKeyLearn } from './keyLearn';
 import { PadEditorPanel } from './PadEditorPanel';
-import { padTrigger, pressPad, releasePad } from './padActions';
+import { padTriggerOf, pressPad } from './padActions';
 import { PadsHeader } from './PadsHeader';
 import { clearedPadPatch, reorderMove } from './placement';
 import { SortablePad } from './SortablePad';
@@ -34,15 +34,20 @@ export function PadsView() {
   const [editor, setEditor] = useState<number | null>(null);
   const { placeFiles, armLoad } = usePadPlacement(setEditor);
   const picker = useRef<HTMLInputElement>(null);
+  const mixer = useMixer();
+  const deck = useDeckPort();
+  const trigger = useMemo(() => padTriggerOf(mixer, deck), [mixer, deck]);
+  const press = (position: number) => pressPad(trigger, position);
+  const release = (position: number) => trigger.release(position);
 
   // Leaving the view silences every effect, those fired by key or controller too, and drops the starts
   // still decoding, so nothing begins to sound in the next view.
   useEffect(
     () => () => {
-      padTrigger.pending.clear();
-      AudioEngine.stopAllSfx();
+      trigger.pending.clear();
+      mixer.stopAllSfx();
     },
-    [],
+    [mixer, trigger],
   );
 
   const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 8 } }));
@@ -72,7 +77,8 @@ export function PadsView() {
   const size = pads.length;
 
   return (
-    <div className="flex h-full flex-col gap-4 p-5" data-view="pads">
+    // At least its full height; in a low window the pads keep a size to hold their texts and the view scrolls.
+    <div className="flex min-h-full flex-col gap-4 p-5" data-view="pads">
       <PadsHeader
         loaded={loadedCount(pads)}
         size={size}
@@ -82,14 +88,14 @@ export function PadsView() {
       />
 
       <div
-        className="flex min-h-0 flex-1 flex-col gap-3"
+        className="flex flex-1 flex-col gap-3"
         data-part="pad-area"
         onDragOver={onAreaDragOver}
         onDrop={onAreaDrop}
       >
         <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
           <SortableContext items={pads.map((p) => `pad-${p.id}`)} strategy={rectSortingStrategy}>
-            <div className="grid min-h-0 flex-1 grid-cols-4 auto-rows-fr gap-3" data-part="pad-grid">
+            <div className="grid flex-1 grid-cols-4 auto-rows-[minmax(64px,1fr)] gap-3" data-part="pad-grid">
               {pads.map((pad, position) => (
                 <SortablePad
                   key={`${activeBank}-${pad.id}`}
@@ -108,8 +114,8 @@ export function PadsView() {
                     store.selectPad(position);
                     setEditor(position);
                   }}
-                  onPress={() => pressPad(position)}
-                  onRelease={() => releasePad(position)}
+                  onPress={() => press(position)}
+                  onRelease={() => release(position)}
                   onDropFiles={(files) => void placeFiles(files, position)}
                   onClear={() => clearPad(position)}
                 />
@@ -154,8 +160,8 @@ export function PadsView() {
           position={editor}
           keyLearnTarget={keys.target}
           onLearnKey={keys.learn}
-          onTest={pressPad}
-          onStop={releasePad}
+          onTest={press}
+          onStop={release}
           onLoadAudio={(position) => {
             armLoad(position);
             picker.current?.click();

@@ -1,13 +1,19 @@
 import { waitFor } from '@testing-library/react';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AudioEngine } from '../audio/engine';
-import { padAction } from '../control/actions';
+import { Actions, padAction } from '../control/actions';
 import { dispatchAction, releaseAction } from '../control/dispatch';
 import { usePads } from '../store/pads';
 import { useShortcuts } from '../store/shortcuts';
-import './padActions';
+import { holdPad } from '../testing/pads';
+import { musicPlayer } from '../audio/musicPlayer';
+import { padTriggerOf } from './padActions';
+import { padHandler } from './padTrigger';
 
 vi.mock('../audio/synth', () => ({ loadAudioBuffer: vi.fn(async () => ({ duration: 1 }) as AudioBuffer) }));
+
+// As the page's wiring installs it.
+beforeAll(() => void Actions.handle({ pad: padHandler(padTriggerOf(AudioEngine, musicPlayer)) }));
 
 beforeEach(() => {
   usePads.setState(usePads.getInitialState(), true);
@@ -16,32 +22,17 @@ beforeEach(() => {
 
 describe('pad actions', () => {
   it("a key binding's action reaches the pad at its position through the dispatcher", async () => {
-    const { banks, setPad, setActiveBank } = usePads.getState();
-    setActiveBank(1);
-    const pad = banks[1][2];
-    setPad(1, pad.id, {
-      mode: 'hold',
-      source: {
-        kind: 'user',
-        name: 'x',
-        dataUrl: 'blob:x',
-        duration: 0,
-        size: '1 KB',
-        date: '',
-        badge: 'audio',
-      },
-    });
+    usePads.getState().setActiveBank(1);
+    const voice = holdPad(1, 2);
     useShortcuts.getState().setBinding(padAction(2), 'q');
     const play = vi.spyOn(AudioEngine, 'playSfx').mockImplementation(() => undefined);
     const stop = vi.spyOn(AudioEngine, 'stopSfxByPadId').mockImplementation(() => false);
 
     const binding = useShortcuts.getState().bindings.find((b) => b.key === 'q')!;
     dispatchAction(binding.action);
-    await waitFor(() =>
-      expect(play).toHaveBeenCalledWith({ duration: 1 }, expect.anything(), 'hold', `1-${pad.id}`),
-    );
+    await waitFor(() => expect(play).toHaveBeenCalledWith({ duration: 1 }, expect.anything(), 'hold', voice));
     stop.mockClear();
     releaseAction(binding.action);
-    expect(stop).toHaveBeenCalledWith(`1-${pad.id}`);
+    expect(stop).toHaveBeenCalledWith(voice);
   });
 });

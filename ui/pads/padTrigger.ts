@@ -1,23 +1,12 @@
 // Triggering of the pads, by the pointer and by keys or controllers: the five modes, and the starts that
 // wait for decoding. Both roads share the voice key, the loop toggle, the kill rule and the pending set;
 // only the pointer selects the pad and lets a drop pad stop the deck and the other drop pads.
-import type { PadSettings } from '../audio/engine';
+import type { MixerPort } from '../audio/ports';
 import type { ActionHandlers } from '../control/actions';
 import type { Bank, Pad, PadMode } from '../store/pads';
 import { voiceKey } from './voices';
 
-export interface TriggerEngine {
-  stopSfxByPadId: (key: string) => boolean;
-  stopAllSfx: () => void;
-  playSfx: (buffer: AudioBuffer, settings: Partial<PadSettings>, mode: string, key: string) => void;
-  playDataUrl: (
-    url: string,
-    settings: Partial<PadSettings>,
-    mode: string,
-    key: string,
-    onFailed?: (reason: string) => void,
-  ) => void;
-}
+export type TriggerEngine = Pick<MixerPort, 'stopSfxByPadId' | 'stopAllSfx' | 'playSfx' | 'playDataUrl'>;
 
 export interface TriggerDeps {
   engine: TriggerEngine;

@@ -1,7 +1,7 @@
 // Placing dropped or picked audio files on the pads of the active bank, one after another.
 import { useRef } from 'react';
 import { storeUserAudio } from '../app/bridge';
-import { notifyNotCopied } from '../app/mediaNotices';
+import { notifyNotCopied } from '../notices/mediaNotices';
 import { isAudioFile } from '../components/utils';
 import { usePads } from '../store/pads';
 import { loadedPadPatch, placementPositions } from './placement';

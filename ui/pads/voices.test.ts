@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { litSegments, soundingIds, voiceLevel } from './voices';
+import { litSegments, soundingIds, stepped, voiceLevel } from './voices';
 
 const entry = (padId: string | 0, level = 0, progress = 0) => ({ padId, level, progress });
 
@@ -31,5 +31,16 @@ describe('cell meter', () => {
     [0.41, 14],
   ])('a level of %f lights %i segments', (level, lit) => {
     expect(litSegments(level)).toBe(lit);
+  });
+});
+
+describe('progress marks', () => {
+  it.each([
+    [0.5004, 230, 115 / 230],
+    [0.4979, 230, 0.5],
+    [0.4955, 460, 228 / 460],
+    [0.12345, 0, 0.12345],
+  ])('%f across %i device pixels shows at %f', (progress, steps, shown) => {
+    expect(stepped(progress, steps)).toBeCloseTo(shown, 12);
   });
 });

@@ -32,8 +32,6 @@ export function voiceLevel(levels: Iterable<SfxLevel>, key: string): VoiceLevel 
 }
 
 const sameSet = (a: Set<number>, b: Set<number>) => a.size === b.size && [...a].every((x) => b.has(x));
-const sameLevel = (a: VoiceLevel, b: VoiceLevel) => a.level === b.level && a.progress === b.progress;
-const SILENT: VoiceLevel = Object.freeze({ level: 0, progress: 0 });
 
 export interface VoiceLevel {
   level: number;
@@ -49,11 +47,23 @@ export function useActivePads(bankIndex: number): Set<number> {
   return useReadout(VoiceReadout, (levels) => soundingIds(levels, bankIndex), sameSet);
 }
 
-/** Level and progress of one pad's voices while it sounds, on every frame; 0 and 0 otherwise. */
-export function useVoiceLevel(key: string, sounding: boolean): VoiceLevel {
-  const value = useReadout(VoiceReadout, (levels) => voiceLevel(levels, key), sameLevel, sounding);
-  return sounding ? value : SILENT;
-}
+/**
+ * How many segments of a cell's meter one pad's voices light, read on every frame but changing the
+ * reader only when the count does.
+ */
+export const useVoiceLit = (key: string): number =>
+  useReadout(VoiceReadout, (levels) => litSegments(voiceLevel(levels, key).level));
+
+/**
+ * How far one pad's voices have played (0 to 1), read on every frame; with `steps` (the device pixels the
+ * mark moves across) rounded to whole steps, so the reader changes only when the mark would move.
+ */
+export const useVoiceProgress = (key: string, steps = 0): number =>
+  useReadout(VoiceReadout, (levels) => stepped(voiceLevel(levels, key).progress, steps));
+
+/** `value` rounded to the nearest of `steps` even steps from 0 to 1; unchanged without steps. */
+export const stepped = (value: number, steps: number) =>
+  steps >= 1 ? Math.round(value * steps) / steps : value;
 
 /** Segments 1–14 of a cell's meter that a level lights: segment i above 0.4 × i / 14. */
 export const litSegments = (level: number) =>

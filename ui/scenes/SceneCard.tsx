@@ -2,7 +2,7 @@
 import type { ReactNode } from 'react';
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
-import { Tooltip } from '../components/Tooltip';
+import { Tip, Tooltip } from '../components/Tooltip';
 import { classNames } from '../components/utils';
 import type { Scene } from '../store/scenes';
 import { exportScene } from './archiveFlows';
@@ -54,11 +54,14 @@ export function SceneCard({ scene, active }: { scene: Scene; active: boolean }) 
         <div className="flex items-center gap-2 min-w-0 flex-1">
           <h3 className="font-semibold text-slate-100 truncate">{fieldText(scene.name)}</h3>
           {active && (
-            <span
-              title="Currently Active"
-              // A steady glow, not a pulse: an animation here would repaint the view for as long as it shows.
-              className="w-2 h-2 shrink-0 rounded-full bg-primary shadow-[0_0_6px_hsl(var(--primary))]"
-            />
+            <Tip label="Currently Active">
+              <span
+                role="img"
+                aria-label="Currently Active"
+                // A steady glow, not a pulse: an animation here would repaint the view for as long as it shows.
+                className="w-2 h-2 shrink-0 rounded-full bg-primary shadow-[0_0_6px_hsl(var(--primary))]"
+              />
+            </Tip>
           )}
         </div>
       </div>

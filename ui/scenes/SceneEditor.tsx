@@ -4,6 +4,7 @@ import { Button } from '../components/Button';
 import { classNames } from '../components/utils';
 import type { Scene } from '../store/scenes';
 import { fieldText, SCENE_COLORS, SCENE_ICONS, sceneColor } from './sceneView';
+import { Tip } from '../components/Tooltip';
 
 export interface SceneEdits {
   name: string;
@@ -102,13 +103,15 @@ export function SceneEditor({ scene, onSave, onCancel }: SceneEditorProps) {
             />
           ))}
           <div className="w-px h-5 bg-border mx-1" />
-          <input
-            type="color"
-            title="Custom Color"
-            className="w-7 h-7 bg-transparent border-0 p-0 cursor-pointer"
-            value={color}
-            onChange={(e) => setColor(e.target.value)}
-          />
+          <Tip label="Custom Color">
+            <input
+              type="color"
+              aria-label="Custom Color"
+              className="w-7 h-7 bg-transparent border-0 p-0 cursor-pointer"
+              value={color}
+              onChange={(e) => setColor(e.target.value)}
+            />
+          </Tip>
         </div>
       </div>
       <div className="flex justify-end gap-2 pt-2">

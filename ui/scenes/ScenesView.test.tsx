@@ -96,14 +96,14 @@ describe('the scene grid', () => {
     expect(main.textContent).toContain('Custom•4 Banks•4 Pads');
     expect(main.textContent).toContain('Opening act');
     expect(within(main).getByRole('button', { name: /Load Scene/ })).toBeTruthy();
-    expect(main.querySelector('[title="Currently Active"]')).toBeNull();
+    expect(main.querySelector('[aria-label="Currently Active"]')).toBeNull();
     expect(main.querySelector<HTMLElement>('[data-scene-icon]')!.style.background).toContain(
       'linear-gradient(135deg',
     );
     // An empty banks list counts as no banks: the count comes from `pads`.
     expect(pause.textContent).toContain('Interval•1 Bank•2 Pads');
     expect(within(pause).getByText('No description provided.').className).toContain('italic');
-    expect(pause.querySelector('[title="Currently Active"]')).toBeTruthy();
+    expect(pause.querySelector('[aria-label="Currently Active"]')).toBeTruthy();
     expect(pause.hasAttribute('data-active')).toBe(true);
     expect(within(pause).getByRole('button', { name: /Reload/ })).toBeTruthy();
   });

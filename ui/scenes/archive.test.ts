@@ -10,7 +10,7 @@ import {
   importSceneArchiveFromDialog,
   packSceneArchive,
 } from './archive';
-import { centralRecords, fakeServices, sceneOf, tone, userPad, zipOf } from './testArchives';
+import { centralRecords, fakeServices, sceneOf, tone, userPad, zipOf } from '../testing/archives';
 
 const shell = vi.hoisted(() => ({ save: vi.fn(), open: vi.fn(), writeFile: vi.fn(), readFile: vi.fn() }));
 vi.mock('@shell/dialog', () => ({ save: shell.save, open: shell.open }));

@@ -4,7 +4,7 @@ import JSZip from 'jszip';
 import type { UserPadSource } from '../store/pads';
 import type { Scene } from '../store/scenes';
 import { errorText } from '../components/utils';
-import type { NotCopied } from '../app/mediaNotices';
+import type { NotCopied } from '../notices/mediaNotices';
 import { packSceneArchive, type MissingAudio, type PackOptions } from './archiveWriter';
 import { archivedAudioPads, readSceneRecord } from './sceneRecord';
 import { sceneArchiveServices, type ArchiveServices } from './services';

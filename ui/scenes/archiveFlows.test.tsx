@@ -1,12 +1,12 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DialogHost, useDialog } from '../app/Dialog';
-import { NoticeHost, useNotices } from '../app/Notices';
+import { NoticeHost, useNotices } from '../notices/Notices';
 import { createBank } from '../store/pads';
 import { useScenes } from '../store/scenes';
 import { packSceneArchive } from './archive';
 import { exportScene, importSceneFromDialog } from './archiveFlows';
-import { sceneOf, tone, userPad, zipOf } from './testArchives';
+import { sceneOf, tone, userPad, zipOf } from '../testing/archives';
 
 const shell = vi.hoisted(() => ({ save: vi.fn(), open: vi.fn(), writeFile: vi.fn(), readFile: vi.fn() }));
 vi.mock('@shell/dialog', () => ({ save: shell.save, open: shell.open }));

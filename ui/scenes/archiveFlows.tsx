@@ -1,8 +1,8 @@
 // What the operator is shown when a scene archive is written or read: the export's result as a notice,
 // a refused import in a dialog with the reason, and sounds that could not be copied into the media folder.
 import { useDialog } from '../app/Dialog';
-import { notifyNotCopied } from '../app/mediaNotices';
-import { notify } from '../app/Notices';
+import { notifyNotCopied } from '../notices/mediaNotices';
+import { notify } from '../notices/Notices';
 import { Button } from '../components/Button';
 import type { Scene } from '../store/scenes';
 import {

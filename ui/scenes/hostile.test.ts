@@ -12,7 +12,7 @@ import {
   userPad,
   withDeclaredSize,
   zipOf,
-} from './testArchives';
+} from '../testing/archives';
 
 const existing = sceneOf([createBank()], { id: 'scene-7', name: 'Kept' });
 const goodScene = () => sceneOf([[userPad(0, 'asset:assets/a.wav')], createBank()]);

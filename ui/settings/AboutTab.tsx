@@ -1,7 +1,7 @@
 // The program's identity, what it offers, and the links: a problem report and the update check.
 import { open } from '@shell/shell';
-import { APP_VERSION } from '../app/version';
-import { Wordmark } from '../app/Wordmark';
+import { APP_VERSION } from '../components/version';
+import { Wordmark } from '../components/Wordmark';
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
 import { SettingsSection } from './SettingsSection';

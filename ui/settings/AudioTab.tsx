@@ -1,11 +1,12 @@
 // Bus volumes, ducking, auto-advance and the deck's vinyl times. The bus sliders apply their value as they
 // write it; the rest reaches the engine and the deck through the settings view's push (useAudioPush).
-import { AudioEngine } from '../audio/engine';
-import { musicPlayer } from '../audio/musicPlayer';
+import { useMemo } from 'react';
 import { Knob } from '../components/Knob';
 import { TickSlider } from '../components/TickSlider';
 import { ToggleSwitch } from '../components/ToggleSwitch';
 import { clamp } from '../components/utils';
+import { busVolumeSetter } from '../control/busVolume';
+import { useDeckPort, useMixer } from '../hooks/useAudio';
 import { useSettings } from '../store/settings';
 import { inRange } from './audioPush';
 import { SettingRow, SettingsSection } from './SettingsSection';
@@ -18,12 +19,15 @@ const busLevel = (value: number) => (Number.isFinite(value) ? clamp(value, 0, 1)
 export function AudioTab() {
   const s = useSettings();
   const set = s.set;
-  const duckAmount = inRange('duckAmount', s.duckAmount, AudioEngine.duckAmount);
-  const duckAttack = inRange('duckAttack', s.duckAttack, AudioEngine.duckAttack);
-  const duckRelease = inRange('duckRelease', s.duckRelease, AudioEngine.duckRelease);
+  const mixer = useMixer();
+  const deck = useDeckPort();
+  const setBusVolume = useMemo(() => busVolumeSetter(mixer), [mixer]);
+  const duckAmount = inRange('duckAmount', s.duckAmount, mixer.duckAmount);
+  const duckAttack = inRange('duckAttack', s.duckAttack, mixer.duckAttack);
+  const duckRelease = inRange('duckRelease', s.duckRelease, mixer.duckRelease);
   // A record without vinyl times shows what the deck holds.
-  const vinylStart = inRange('vinylStartTime', s.vinylStartTime, musicPlayer.vinylStartTime);
-  const vinylStop = inRange('vinylStopTime', s.vinylStopTime, musicPlayer.vinylStopTime);
+  const vinylStart = inRange('vinylStartTime', s.vinylStartTime, deck.vinylStartTime);
+  const vinylStop = inRange('vinylStopTime', s.vinylStopTime, deck.vinylStopTime);
   const music = busLevel(s.musicVolume);
   const sfx = busLevel(s.sfxVolume);
 
@@ -36,10 +40,7 @@ export function AudioTab() {
             min={0}
             max={100}
             value={music * 100}
-            onChange={(v) => {
-              set('musicVolume', v / 100);
-              AudioEngine.setMusicVolume(v / 100);
-            }}
+            onChange={(v) => setBusVolume('music', v / 100)}
           />
         </SettingRow>
         <SettingRow label="SFX" value={percent(sfx)}>
@@ -49,10 +50,7 @@ export function AudioTab() {
             min={0}
             max={100}
             value={sfx * 100}
-            onChange={(v) => {
-              set('sfxVolume', v / 100);
-              AudioEngine.setSfxBusVolume(v / 100);
-            }}
+            onChange={(v) => setBusVolume('sfx', v / 100)}
           />
         </SettingRow>
       </SettingsSection>

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DialogHost, useDialog } from '../app/Dialog';
 import { useMidi, type MidiBinding } from '../store/midi';
 import { BINDABLE_ACTIONS, MidiTab } from './MidiTab';
+import { chooseFrom, openList } from '../testing/listBox';
 
 type Nav = { requestMIDIAccess?: unknown };
 const binding: MidiBinding = {
@@ -90,14 +91,15 @@ describe('MidiTab', () => {
     show();
     expect(screen.getByText('No active bindings.')).toBeTruthy();
     expect(screen.getByText('WAITING FOR INPUT...')).toBeTruthy();
-    const add = screen.getByLabelText('Add binding') as HTMLSelectElement;
-    expect([...add.options].map((o) => o.textContent).slice(-10)).toEqual([
+    expect(screen.getByRole('combobox', { name: 'Add binding' }).textContent).toBe('+ Add new binding…');
+    const offered = openList('Add binding');
+    expect(offered.slice(-10)).toEqual([
       'pad_14',
       'pad_15',
       ...Array.from({ length: 8 }, (_, i) => `cue_${i + 1}`),
     ]);
-    expect(add.options).toHaveLength(BINDABLE_ACTIONS.length + 1);
-    fireEvent.change(add, { target: { value: 'pad_3' } });
+    expect(offered).toHaveLength(BINDABLE_ACTIONS.length);
+    chooseFrom('Add binding', 'pad_3');
     expect(useMidi.getState().learnTarget).toBe('pad_3');
     expect(screen.getByText('Move a control on your MIDI device to bind "pad_3"')).toBeTruthy();
     expect(screen.queryByText('No active bindings.')).toBeNull();
@@ -133,9 +135,14 @@ describe('MidiTab', () => {
     expect(useDialog.getState().open).toBe(false);
 
     act(() => useMidi.getState().setAllBindings([]));
-    fireEvent.change(screen.getByLabelText('Profiles'), { target: { value: preset.id } });
+    expect(screen.getByRole('combobox', { name: 'Profiles' }).textContent).toBe(
+      'Select a profile to load...',
+    );
+    chooseFrom('Profiles', 'Show (1 bindings)');
     expect(useMidi.getState().bindings).toEqual(preset.bindings);
-    expect(screen.getByText('Show (1 bindings)')).toBeTruthy();
+    expect(screen.getByRole('combobox', { name: 'Profiles' }).textContent).toBe(
+      'Select a profile to load...',
+    );
 
     fireEvent.click(screen.getByLabelText('Manage profiles'));
     expect(screen.getByText('Manage Saved Profiles')).toBeTruthy();

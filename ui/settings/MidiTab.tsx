@@ -4,6 +4,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { useDialog } from '../app/Dialog';
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
+import { ListBox } from '../components/ListBox';
 import { ToggleSwitch } from '../components/ToggleSwitch';
 import { Tooltip } from '../components/Tooltip';
 import { FIXED_ACTIONS, type ActionId } from '../control/actions';
@@ -143,23 +144,17 @@ export function MidiTab() {
 
         <div className="flex items-center gap-2">
           <Icons.Layers size={16} className="text-slate-400 shrink-0" />
-          <select
-            aria-label="Profiles"
+          <ListBox
+            label="Profiles"
             className={`${selectClass} flex-1`}
-            value=""
-            onChange={(e) => {
-              if (e.target.value) loadPreset(e.target.value);
-            }}
-          >
-            <option value="" disabled>
-              Select a profile to load...
-            </option>
-            {presets.map((p) => (
-              <option key={p.id} value={p.id}>
-                {`${p.name} (${p.bindings.length} bindings)`}
-              </option>
-            ))}
-          </select>
+            value={null}
+            placeholder="Select a profile to load..."
+            options={presets.map((p) => ({
+              value: p.id,
+              label: `${p.name} (${p.bindings.length} bindings)`,
+            }))}
+            onChange={loadPreset}
+          />
           <Button
             size="sm"
             onClick={() =>
@@ -233,21 +228,14 @@ export function MidiTab() {
             <Icons.ListMusic size={16} className="text-primary" />
             Active Mappings
           </h3>
-          <select
-            aria-label="Add binding"
+          <ListBox
+            label="Add binding"
             className={selectClass}
-            value=""
-            onChange={(e) => {
-              if (e.target.value) setLearnTarget(e.target.value as ActionId);
-            }}
-          >
-            <option value="">+ Add new binding…</option>
-            {BINDABLE_ACTIONS.map((a) => (
-              <option key={a} value={a}>
-                {a}
-              </option>
-            ))}
-          </select>
+            value={null}
+            placeholder="+ Add new binding…"
+            options={BINDABLE_ACTIONS.map((a) => ({ value: a, label: a }))}
+            onChange={setLearnTarget}
+          />
         </div>
 
         <div className="flex items-center gap-2 text-xs font-mono" data-midi-signal>

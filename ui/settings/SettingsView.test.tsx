@@ -4,7 +4,10 @@ import { AudioEngine } from '../audio/engine';
 import { musicPlayer } from '../audio/musicPlayer';
 import { DEFAULT_SETTINGS, useSettings } from '../store/settings';
 import { useView } from '../store/view';
+import { audioWrapper } from '../testing/audio';
 import { SettingsView } from './SettingsView';
+
+const wrapper = audioWrapper({ deck: musicPlayer, mixer: AudioEngine });
 
 const tabs = () => screen.getAllByRole('button').filter((b) => b.hasAttribute('aria-selected'));
 const selectedTab = () => tabs().find((b) => b.getAttribute('aria-selected') === 'true')?.textContent;
@@ -31,7 +34,7 @@ afterEach(() => {
 
 describe('SettingsView frame', () => {
   it('shows the five tabs in order and opens on Appearance', () => {
-    render(<SettingsView />);
+    render(<SettingsView />, { wrapper });
     expect(tabs().map((t) => t.textContent)).toEqual(['Appearance', 'Audio', 'MIDI', 'Shortcuts', 'About']);
     expect(selectedTab()).toBe('Appearance');
     fireEvent.click(screen.getByText('Audio'));
@@ -40,16 +43,16 @@ describe('SettingsView frame', () => {
 
   it('opens a requested tab once, clears the request, and opens Appearance at the next mount', () => {
     act(() => useView.getState().setView('settings', 'about'));
-    const first = render(<SettingsView />);
+    const first = render(<SettingsView />, { wrapper });
     expect(shownTab()).toBe('about');
     expect(useView.getState()).toMatchObject({ view: 'settings', settingsTab: undefined });
     first.unmount();
-    render(<SettingsView />);
+    render(<SettingsView />, { wrapper });
     expect(shownTab()).toBe('appearance');
   });
 
   it('switches to a tab requested while it is shown; an unknown request is cleared and changes nothing', () => {
-    render(<SettingsView />);
+    render(<SettingsView />, { wrapper });
     act(() => useView.getState().setView('settings', 'audio'));
     expect(shownTab()).toBe('audio');
     act(() => useView.getState().setView('settings', 'nowhere'));
@@ -67,7 +70,7 @@ describe('SettingsView push of ducking and vinyl times', () => {
       vinylStartTime: 1.2,
       vinylStopTime: 2,
     });
-    const view = render(<SettingsView />);
+    const view = render(<SettingsView />, { wrapper });
     expect(pushed()).toEqual({
       duckAmount: 0.5,
       duckAttack: 0.1,
@@ -101,7 +104,7 @@ describe('SettingsView push of ducking and vinyl times', () => {
     ['a missing vinyl time leaves the deck its own', { vinylStopTime: null }, { vinylStopTime: 0.8 }],
   ])('damaged storage: %s', (_what, stored, expected) => {
     useSettings.setState(stored as never);
-    render(<SettingsView />);
+    render(<SettingsView />, { wrapper });
     expect(pushed()).toMatchObject(expected);
   });
 });
@@ -116,7 +119,7 @@ describe('Audio tab', () => {
     const music = vi.spyOn(AudioEngine, 'setMusicVolume').mockImplementation(() => {});
     const sfx = vi.spyOn(AudioEngine, 'setSfxBusVolume').mockImplementation(() => {});
     act(() => useView.getState().setView('settings', 'audio'));
-    render(<SettingsView />);
+    render(<SettingsView />, { wrapper });
     fireEvent.change(slider('Music'), { target: { value: '40' } });
     fireEvent.change(slider('SFX'), { target: { value: '25' } });
     expect(useSettings.getState()).toMatchObject({ musicVolume: 0.4, sfxVolume: 0.25 });
@@ -131,7 +134,7 @@ describe('Audio tab', () => {
     [90, '10%'],
   ])('the ducking slider at %i reads "Reduce by %s"', (position, text) => {
     act(() => useView.getState().setView('settings', 'audio'));
-    render(<SettingsView />);
+    render(<SettingsView />, { wrapper });
     fireEvent.change(slider('Reduce by'), { target: { value: String(position) } });
     expect(useSettings.getState().duckAmount).toBeCloseTo(position / 100);
     expect(AudioEngine.duckAmount).toBeCloseTo(position / 100);
@@ -142,7 +145,7 @@ describe('Audio tab', () => {
 
 describe('Appearance tab', () => {
   it('a picked colour is stored and becomes the theme; a named colour afterwards keeps it', () => {
-    render(<SettingsView />);
+    render(<SettingsView />, { wrapper });
     fireEvent.input(screen.getByLabelText('Custom Color'), { target: { value: '#112233' } });
     expect(useSettings.getState()).toMatchObject({ customThemeColor: '#112233', themeColor: 'custom' });
     fireEvent.click(screen.getByRole('button', { name: 'Blue' }));
@@ -151,7 +154,7 @@ describe('Appearance tab', () => {
 
   it('an empty mode shows Dark Mode selected; the default waveform style lights no button', () => {
     useSettings.setState({ colorMode: '' as never });
-    render(<SettingsView />);
+    render(<SettingsView />, { wrapper });
     expect(screen.getByText('Dark Mode').getAttribute('aria-pressed')).toBe('true');
     const styles = ['Solid Theme', 'Spectral (Serato)', '3-Band (Rekordbox)', 'Fire', 'Ice'];
     expect(styles.map((s) => screen.getByText(s).getAttribute('aria-pressed'))).toEqual(

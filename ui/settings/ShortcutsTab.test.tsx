@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { DEFAULT_SHORTCUTS, useShortcuts } from '../store/shortcuts';
 import { ShortcutsTab } from './ShortcutsTab';
+import { chooseFrom } from '../testing/listBox';
 
 const rows = () =>
   [...document.querySelectorAll('[data-shortcut-row]')].map((row) => [
@@ -65,10 +66,9 @@ describe('ShortcutsTab', () => {
 
   it('"Add shortcut…" arms a learn for a new action and goes back to its first entry; the key keeps no label', () => {
     render(<ShortcutsTab />);
-    const add = screen.getByLabelText<HTMLSelectElement>('Add shortcut');
-    fireEvent.change(add, { target: { value: 'pad_3' } });
+    chooseFrom('Add shortcut', 'pad_3');
     expect(useShortcuts.getState().learnTarget).toBe('pad_3');
-    expect(add.value).toBe('');
+    expect(screen.getByRole('combobox', { name: 'Add shortcut' }).textContent).toBe('Add shortcut…');
     press('Shift');
     expect(useShortcuts.getState().bindings.at(-1)).toEqual({ id: 'pad_3', action: 'pad_3', key: 'Shift' });
     expect(rows().at(-1)).toEqual(['pad_3', 'SHIFT']);

@@ -4,6 +4,7 @@
 import { useMemo, useState } from 'react';
 import { Button } from '../components/Button';
 import { Icons } from '../components/Icons';
+import { ListBox } from '../components/ListBox';
 import { classNames } from '../components/utils';
 import type { ActionId } from '../control/actions';
 import { useNextKey } from '../hooks/useNextKey';
@@ -103,21 +104,14 @@ export function ShortcutsTab() {
         </ul>
       )}
       <div className="flex items-center justify-between gap-3 pt-1">
-        <select
-          aria-label="Add shortcut"
+        <ListBox
+          label="Add shortcut"
           className="rounded-md border border-border bg-bg-surface px-2 py-1.5 text-sm text-slate-200"
-          value=""
-          onChange={(e) => {
-            if (e.target.value) setLearnTarget(e.target.value as ActionId);
-          }}
-        >
-          <option value="">Add shortcut…</option>
-          {OFFERED_ACTIONS.map((action) => (
-            <option key={action} value={action}>
-              {action}
-            </option>
-          ))}
-        </select>
+          value={null}
+          placeholder="Add shortcut…"
+          options={OFFERED_ACTIONS.map((action) => ({ value: action, label: action }))}
+          onChange={setLearnTarget}
+        />
         <Button variant="ghost" size="sm" onClick={resetDefaults}>
           Reset
         </Button>

@@ -1,5 +1,6 @@
 // Stored ducking values and vinyl times into the engine and the deck, each held in its control's range so
 // that a damaged record can neither throw in an AudioParam nor make music louder under effects.
+import type { DeckPort, MixerPort } from '../audio/ports';
 
 /** The range of each key's control in the Audio tab. */
 export const AUDIO_RANGES = {
@@ -19,16 +20,9 @@ export function inRange(key: PushedKey, value: unknown, fallback: number): numbe
   return Math.min(max, Math.max(min, value));
 }
 
-export interface DuckingTarget {
-  duckAmount: number;
-  duckAttack: number;
-  duckRelease: number;
-}
+export type DuckingTarget = Pick<MixerPort, 'duckAmount' | 'duckAttack' | 'duckRelease'>;
 
-export interface VinylTarget {
-  vinylStartTime: number;
-  vinylStopTime: number;
-}
+export type VinylTarget = Pick<DeckPort, 'vinylStartTime' | 'vinylStopTime'>;
 
 export type PushedValues = { [K in PushedKey]: unknown };
 

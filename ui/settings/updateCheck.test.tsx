@@ -130,10 +130,14 @@ describe('manual update check', () => {
     expect(screen.getByText('No release notes provided.')).toBeTruthy();
   });
 
+  // The texts are the native updater's own for each case.
+  const UNREACHABLE = 'failed to fetch the update manifest: the update server cannot be reached';
+  const NO_MANIFEST = 'the update manifest was not found on the update server (404 Not Found)';
+
   it.each([
     ['no update', null],
-    ['no network', new Error('failed to fetch the update manifest: the update server cannot be reached')],
-    ['no manifest', 'the update manifest was not found on the update server (404 Not Found)'],
+    ['no manifest (404)', NO_MANIFEST],
+    ['no manifest, as an Error', new Error(NO_MANIFEST)],
     ['a bare "Not Found"', 'Not Found'],
   ])('%s: "Up to Date"', async (_what, answer) => {
     if (answer === null) shell.check.mockResolvedValue(null);
@@ -147,11 +151,17 @@ describe('manual update check', () => {
   });
 
   it.each([
+    ['no network (the server cannot be reached)', UNREACHABLE],
+    ['no network, as an Error', new Error(UNREACHABLE)],
     [
       'HTTP 500 (an Error)',
       new Error('the update server answered the manifest request with HTTP status 500'),
     ],
     ['a plain-string rejection', 'the update manifest is not valid JSON'],
+    [
+      'a refused certificate',
+      "the update server's certificate was not accepted: SSL peer certificate was not OK",
+    ],
   ])('%s: "Update Check Failed" with the text', async (_what, error) => {
     shell.check.mockRejectedValue(error);
     await checkForUpdates();
@@ -226,6 +236,20 @@ describe('UpdateDialog download', () => {
 });
 
 describe('start-up check', () => {
+  it.each([
+    ['no network', 'failed to fetch the update manifest: the update server cannot be reached'],
+    ['no manifest', 'the update manifest was not found on the update server (404 Not Found)'],
+    ['a server fault', 'the update server answered the manifest request with HTTP status 500'],
+  ])('%s: silent, no dialog and no notification', async (_what, error) => {
+    const { runStartupUpdateCheck } = await import('../app/startupUpdate');
+    shell.check.mockRejectedValue(error);
+    const found = vi.fn();
+    await runStartupUpdateCheck(found);
+    expect(found).not.toHaveBeenCalled();
+    expect(dialog().open).toBe(false);
+    expect(notified()).toEqual([]);
+  });
+
   it('announces a found update through the same notification, with its own texts and no icon', async () => {
     const { runStartupUpdateCheck } = await import('../app/startupUpdate');
     shell.granted.mockResolvedValue(false);

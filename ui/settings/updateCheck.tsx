@@ -1,13 +1,11 @@
 // The update check asked for from the About tab: its answer, or its failure, in the dialog.
 import { check } from '@shell/updater';
 import { useDialog } from '../app/Dialog';
-import { notifyIfPermitted } from '../app/systemNotification';
-import { APP_ICON } from '../app/version';
+import { notifyIfPermitted } from '../notices/systemNotification';
+import { APP_ICON } from '../components/version';
 import { errorText } from '../components/utils';
 import { UpdateDialog, UpToDatePanel } from './UpdateDialog';
-
-/** Failures that mean "nothing published for this program" or "no network": reported as up to date. */
-const NOTHING_TO_OFFER = /404|fetch|Not Found/;
+import { nothingPublished } from './updateFailure';
 
 function CheckFailed({ text }: { text: string }) {
   return (
@@ -29,7 +27,7 @@ export async function runManualUpdateCheck(): Promise<void> {
     update = await check();
   } catch (error) {
     const text = errorText(error);
-    if (!NOTHING_TO_OFFER.test(text)) {
+    if (!nothingPublished(text)) {
       show({ title: 'Update Check Failed', content: <CheckFailed text={text} /> });
       return;
     }

@@ -1,12 +1,13 @@
 // While the settings view is mounted, the engine and the deck follow the stored ducking values and vinyl
 // times: at mount and after every change.
 import { useEffect } from 'react';
-import { AudioEngine } from '../audio/engine';
-import { musicPlayer } from '../audio/musicPlayer';
+import { useDeckPort, useMixer } from '../hooks/useAudio';
 import { useSettings } from '../store/settings';
-import { pushDuckingAndVinyl, type DuckingTarget, type VinylTarget } from './audioPush';
+import { pushDuckingAndVinyl } from './audioPush';
 
-export function useAudioPush(engine: DuckingTarget = AudioEngine, deck: VinylTarget = musicPlayer): void {
+export function useAudioPush(): void {
+  const engine = useMixer();
+  const deck = useDeckPort();
   const duckAmount = useSettings((s) => s.duckAmount);
   const duckAttack = useSettings((s) => s.duckAttack);
   const duckRelease = useSettings((s) => s.duckRelease);

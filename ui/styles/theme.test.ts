@@ -1,7 +1,16 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { applyTheme, buildThemeVariables, hexToHsl, PALETTE_VARIABLES } from './theme';
+import {
+  ACCENT_VARIABLES,
+  accentVariables,
+  applyTheme,
+  buildThemeVariables,
+  hexToHsl,
+  LIGHT_ELEVATED,
+  PALETTE_VARIABLES,
+} from './theme';
+import { contrastRatio, hslToRgb, parseTriplet, TEXT_CONTRAST, worstContrast } from './contrast';
 
 const root = document.documentElement;
 const inline = () =>
@@ -122,11 +131,21 @@ describe('applyTheme', () => {
 // The built-in themes live in the style sheet; read its variable rules back and check every value.
 describe('built-in theme rules of the style sheet', () => {
   const css = fs.readFileSync(path.join(__dirname, 'index.css'), 'utf8');
-  const rule = (selector: string) => {
-    const body = css.match(new RegExp(`\\n  ${selector.replace('.', '\\.')} \\{([^}]*)\\}`));
+  const declared = (selector: string) => {
+    const body = css.match(new RegExp(`\\n  ${selector.replaceAll('.', '\\.')} \\{([^}]*)\\}`));
     if (!body) throw new Error(`no rule ${selector}`);
     return Object.fromEntries([...body[1].matchAll(/(--[\w-]+):\s*([^;]+);/g)].map((m) => [m[1], m[2]]));
   };
+  // The palette and text scale of a rule; the derived accents are checked on their own below.
+  const DERIVED = new Set<string>([
+    ...ACCENT_VARIABLES,
+    '--danger-text',
+    '--warning-text',
+    '--success-text',
+    '--cyan-accent-text',
+  ]);
+  const rule = (selector: string) =>
+    Object.fromEntries(Object.entries(declared(selector)).filter(([name]) => !DERIVED.has(name)));
   const tinted = (h: number, p: string[]) => ({
     '--primary': p[0],
     '--primary-secondary': p[1],
@@ -156,7 +175,7 @@ describe('built-in theme rules of the style sheet', () => {
     '214 32% 91%',
     '213 27% 84%',
     '215 16% 65%',
-    '215 16% 47%',
+    '215 16% 64%',
   ].concat(['215 19% 35%', '215 28% 22%', '215 28% 17%', '222 47% 11%', '222 47% 5%']);
   const shades = [50, 100, 200, 300, 400, 500, 600, 700, 800, 900, 950];
   const slate = (values: string[]) => Object.fromEntries(shades.map((s, i) => [`--slate-${s}`, values[i]]));
@@ -189,9 +208,55 @@ describe('built-in theme rules of the style sheet', () => {
       '--bg-deeper': '0 0% 100%',
       '--border': '0 0% 80%',
       '--border-strong': '0 0% 70%',
-      ...slate([...slateDark].reverse()),
+      // Mirrored, but for 500: the middle grey reads on neither end, so each mode has its own.
+      ...slate([...slateDark].reverse().map((v, i) => (i === 5 ? '215 16% 39%' : v))),
     });
   });
+
+  const THEMES = ['blue', 'red', 'green', 'purple', 'orange'];
+  const darkRule = (theme: string) => (theme === 'blue' ? ':root' : `.theme-${theme}`);
+  const lightRule = (theme: string) => (theme === 'blue' ? '.mode-light' : `.theme-${theme}.mode-light`);
+  const accents = (selector: string) =>
+    Object.fromEntries(
+      Object.entries(declared(selector)).filter(([name]) =>
+        (ACCENT_VARIABLES as readonly string[]).includes(name),
+      ),
+    );
+
+  it.each(THEMES)('the accents of %s are those derived from its palette, dark and light', (theme) => {
+    const dark = { ...declared(':root'), ...declared(darkRule(theme)) };
+    expect(accents(darkRule(theme))).toEqual(accentVariables(dark, false));
+    const { ['--primary-fill']: fill, ...lightAccents } = accentVariables(
+      { ...dark, ...declared('.mode-light') },
+      true,
+    );
+    // The fill under white text does not depend on the mode.
+    expect(fill).toBe(accentVariables(dark, false)['--primary-fill']);
+    expect(accents(lightRule(theme))).toEqual(lightAccents);
+  });
+
+  const colour = (triplet: string) => hslToRgb(...parseTriplet(triplet)!);
+  it.each(THEMES.flatMap((t) => [[t, 'dark'] as const, [t, 'light'] as const]))(
+    'in %s %s every text colour reads on every background',
+    (theme, mode) => {
+      const vars = {
+        ...declared(':root'),
+        ...declared(darkRule(theme)),
+        ...(mode === 'light' ? { ...declared('.mode-light'), ...declared(lightRule(theme)) } : {}),
+      };
+      const backgrounds = ['--bg', '--bg-surface', '--bg-card', '--bg-elevated', '--bg-deeper'].map((n) =>
+        colour(vars[n]),
+      );
+      const texts = [100, 200, 300, 400, 500].map((shade) => `--slate-${shade}`);
+      texts.push('--primary-text', '--danger-text', '--warning-text', '--success-text', '--cyan-accent-text');
+      for (const text of texts) {
+        expect(worstContrast(colour(vars[text]), backgrounds), text).toBeGreaterThanOrEqual(TEXT_CONTRAST);
+      }
+      expect(contrastRatio([255, 255, 255], colour(vars['--primary-fill']))).toBeGreaterThanOrEqual(
+        TEXT_CONTRAST,
+      );
+    },
+  );
 
   it('orders the variable rules so later ones win', () => {
     const order = [
@@ -204,5 +269,29 @@ describe('built-in theme rules of the style sheet', () => {
     ];
     const at = order.map((s) => css.indexOf(s));
     expect(at.every((v, i) => v > 0 && (i === 0 || v > at[i - 1]))).toBe(true);
+  });
+});
+
+describe('accents of a custom colour', () => {
+  const value = (name: string) => parseTriplet(root.style.getPropertyValue(name))!;
+  it.each([
+    ['#ffff00', 'dark'],
+    ['#ffff00', 'light'],
+    ['#1e1b4b', 'dark'],
+    ['#3B82F6', 'light'],
+    ['#ffffff', 'light'],
+  ])('%s in %s mode: accent text reads on the raised surfaces, white reads on the fill', (hex, mode) => {
+    applyTheme('custom', hex, mode, false);
+    const elevated = hslToRgb(
+      ...parseTriplet(mode === 'light' ? LIGHT_ELEVATED : root.style.getPropertyValue('--bg-elevated'))!,
+    );
+    for (const name of ['--primary-text', '--primary-secondary-text', '--primary-highlight-text']) {
+      expect(contrastRatio(hslToRgb(...value(name)), elevated), name).toBeGreaterThanOrEqual(TEXT_CONTRAST);
+    }
+    expect(contrastRatio([255, 255, 255], hslToRgb(...value('--primary-fill')))).toBeGreaterThanOrEqual(
+      TEXT_CONTRAST,
+    );
+    applyTheme('red', '', 'dark', false);
+    expect(ACCENT_VARIABLES.map((n) => root.style.getPropertyValue(n))).toEqual(['', '', '', '']);
   });
 });

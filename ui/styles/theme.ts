@@ -1,5 +1,6 @@
 // Theme colours on the root element: built-in themes are classes of the style sheet, a custom colour is
 // turned into a palette here and written as inline custom properties.
+import { hslToRgb, over, parseTriplet, readableLightness, TEXT_CONTRAST, type Rgb } from './contrast';
 
 export interface Hsl {
   h: number;
@@ -87,6 +88,41 @@ export function buildThemeVariables(hex: string, light = false, monochrome = fal
   return palette;
 }
 
+/**
+ * Accent colours made readable, derived from a palette: the primary family as text on the backgrounds
+ * (`--primary-text` …; the colour itself where it reads already), and `--primary-fill`, the primary as the
+ * fill under white text and icons. The style sheet holds them for the built-in themes.
+ */
+export const ACCENT_VARIABLES = [
+  '--primary-text',
+  '--primary-secondary-text',
+  '--primary-highlight-text',
+  '--primary-fill',
+] as const;
+
+/** Light mode's backgrounds, which no palette of a colour carries. */
+export const LIGHT_ELEVATED = '0 0% 86%';
+
+export function accentVariables(palette: Palette, light: boolean): Palette {
+  const triplet = (name: string, fallback: string) => parseTriplet(palette[name] ?? fallback) ?? [0, 0, 50];
+  const rgb = ([h, s, l]: [number, number, number]): Rgb => hslToRgb(h, s, l);
+  const primary = triplet('--primary', '217 91% 60%');
+  // Accent text stands on the raised surfaces, and on the primary's own tint of them.
+  const elevated = rgb(triplet('--bg-elevated', light ? LIGHT_ELEVATED : '221 46% 17%'));
+  const backgrounds = [elevated, over(rgb(primary), 0.2, elevated)];
+  const text = (name: string): string => {
+    const [h, s, l] = triplet(name, palette['--primary'] ?? '217 91% 60%');
+    return hsl(h, s, readableLightness([h, s, l], backgrounds, TEXT_CONTRAST));
+  };
+  const [h, s, l] = primary;
+  return {
+    '--primary-text': text('--primary'),
+    '--primary-secondary-text': text('--primary-secondary'),
+    '--primary-highlight-text': text('--primary-highlight'),
+    '--primary-fill': hsl(h, s, readableLightness([h, s, l], [[255, 255, 255]], TEXT_CONTRAST)),
+  };
+}
+
 /** Recomputes the root element's theme classes and inline palette from the four theme settings. */
 export function applyTheme(
   themeColor: string,
@@ -96,13 +132,15 @@ export function applyTheme(
 ): void {
   const root = document.documentElement;
   root.classList.remove(...THEME_CLASSES, LIGHT_CLASS);
-  for (const name of PALETTE_VARIABLES) root.style.removeProperty(name);
+  for (const name of [...PALETTE_VARIABLES, ...ACCENT_VARIABLES]) root.style.removeProperty(name);
 
   const light = colorMode === 'light';
   // A custom colour that is not a colour at all shows the blue defaults rather than invisible accents.
   if (themeColor === 'custom' && isHexColor(customThemeColor)) {
     const palette = buildThemeVariables(customThemeColor, light, monochromeBackgrounds);
     for (const [name, value] of Object.entries(palette)) root.style.setProperty(name, value);
+    for (const [name, value] of Object.entries(accentVariables(palette, light)))
+      root.style.setProperty(name, value);
   } else {
     // A name without a rule still gets its class (and shows blue); one that cannot be a class is skipped.
     if (

@@ -3,7 +3,7 @@ import JSZip from 'jszip';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { useScenes, type Scene } from '../../store/scenes';
 import { importHalvixFileToStore } from '../archive';
-import { centralRecords, fakeServices } from '../testArchives';
+import { centralRecords, fakeServices } from '../../testing/archives';
 import { buildDefaultSceneArchive, HIT_PITCHES } from './build';
 
 let bytes: Uint8Array;
