@@ -26,7 +26,7 @@ const loadTrack = (id, path, { bpm, autoplay }) =>
       useLibrary.getState().addTracks([{ id, title: id, artist: '', album: '', url: path, source: 'imported', addedAt: 1 }]);
       const record = { id, title: id, artist: '', album: '', durationSec: 0, category: 'imported', bpm, key: '' };
       await musicPlayer.load({ ...record, url: path, source: 'imported' }, autoplay);
-      return { state: musicPlayer.getState(), duration: musicPlayer.getDuration() };
+      return { state: musicPlayer.getState(), duration: musicPlayer.getDuration(), track: musicPlayer.track?.id };
     },
     id,
     path,
@@ -76,7 +76,32 @@ test('a kick track at 120 bpm loaded without a tempo gets 120 in the library', a
   assert.equal(bpm, 120);
 });
 
-test('a missing, empty, folder or non-audio path gives no buffer, is not kept, and the deck stays stopped', async () => {
+test('a file in a folder whose names are not UTF-8 is found by the folder scan under a path that plays', async () => {
+  // An old disk's Latin-1 names: "café/\xFF tone.wav" as bytes.
+  const root = join(app.profile.home, 'old disk');
+  const folder = Buffer.concat([Buffer.from(join(root, 'caf')), Buffer.from([0xe9])]);
+  const file = Buffer.concat([folder, Buffer.from('/'), Buffer.from([0xff]), Buffer.from(' tone.wav')]);
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(file, toneWav(30));
+  const records = await app.run(
+    (root) => window[Symbol.for('shell.bridge')].invoke('scan_audio_folder', { path: root }),
+    root,
+  );
+  assert.equal(records.length, 1);
+  // Each byte that is not UTF-8 is carried as NUL and the character of its value, so it reads back.
+  assert.equal(records[0].path, `${root}/caf\u0000\u00e9/\u0000\u00ff tone.wav`);
+  assert.ok(Math.abs(records[0].duration_sec - 30) < 0.01);
+
+  const loaded = await loadTrack('latin', records[0].path, { bpm: 100, autoplay: true });
+  assert.equal(loaded.state, 'playing');
+  assert.ok(Math.abs(loaded.duration - 30) < 0.01, `decoded length ${loaded.duration}`);
+  const playing = await listenUntil(recorder, (rms) => rms > 0.1, { ms: 200 });
+  assert.ok(playing > 0.1, `heard while playing: RMS ${playing}`);
+  await app.run(() => window.__halvixDeck.musicPlayer.stop());
+  await listenUntil(recorder, (rms) => rms < SILENCE, { ms: 200 });
+});
+
+test('a missing, empty, folder or non-audio path gives no buffer, is not kept, and the deck keeps its track', async () => {
   const dir = join(app.profile.home, 'sources');
   mkdirSync(join(dir, 'folder.wav'), { recursive: true });
   writeFileSync(join(dir, 'empty.wav'), '');
@@ -103,6 +128,11 @@ test('a missing, empty, folder or non-audio path gives no buffer, is not kept, a
   assert.match(answers.warned[2], /directory/i);
   for (const p of paths) assert.ok(!answers.kept.includes(p), `${p} is not kept`);
 
+  const kept = await app.run(() => {
+    const { musicPlayer } = window.__halvixDeck;
+    return { state: musicPlayer.getState(), duration: musicPlayer.getDuration(), track: musicPlayer.track?.id };
+  });
+  assert.ok(kept.track, 'a track was loaded (and stopped) before');
   const loaded = await loadTrack('missing', paths[0], { bpm: 100, autoplay: true });
-  assert.deepEqual(loaded, { state: 'stopped', duration: 0 });
+  assert.deepEqual(loaded, kept);
 });

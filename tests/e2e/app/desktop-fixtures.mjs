@@ -59,6 +59,15 @@ export async function enterWorkspace(app) {
   );
 }
 
+/** Opens the page's list box named `name` and takes its option `value`, as clicks on the page. */
+export async function chooseFrom(app, name, value) {
+  const option = `[role="listbox"][aria-label="${name}"] [role="option"][data-value="${value}"]`;
+  await app.run((n) => document.querySelector(`[role="combobox"][aria-label="${n}"]`).click(), name);
+  await waitFor(() => app.run((o) => !!document.querySelector(o), option), { what: `the ${name} list` });
+  await app.run((o) => document.querySelector(o).click(), option);
+  await waitFor(() => app.run(() => !document.querySelector('[role="listbox"]')), { what: `${value} taken` });
+}
+
 /** The window's top-left corner on the screen (the window has no frame, so it is the page's origin). */
 export async function windowPosition(desktop, app) {
   const out = await desktop.exec('xdotool', ['getwindowgeometry', await windowId(desktop, app)]);

@@ -2,13 +2,13 @@
 // whose dataTransfer holds the real files; other drags still go to WebKit's own drag and drop.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, statSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { waitFor, sleep, startApp, stopApp } from '../harness/native.mjs';
 import { enterWorkspace, screenPoint, dropFiles, drag } from './desktop-fixtures.mjs';
+import { soxSine } from './pad-fixtures.mjs';
 
 let desktop;
 let app;
@@ -17,22 +17,7 @@ const files = {};
 before(async () => {
   dir = mkdtempSync(join(tmpdir(), 'halvix-drop-'));
   files.wav = join(dir, 'Kick & Snare #1.wav');
-  execFileSync('sox', [
-    '-n',
-    '-r',
-    '44100',
-    '-c',
-    '2',
-    '-b',
-    '16',
-    files.wav,
-    'synth',
-    '1.5',
-    'sine',
-    '440',
-    'vol',
-    '0.5',
-  ]);
+  soxSine(files.wav, 1.5, 440);
   files.text = join(dir, 'set list.txt');
   writeFileSync(files.text, 'Intro — fanfare\nWalk-on\n');
   files.other = join(dir, 'not dropped.txt');

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchApp, startDesktop, stopApp, waitFor } from '../harness/native.mjs';
-import { enterWorkspace } from './desktop-fixtures.mjs';
+import { chooseFrom, enterWorkspace } from './desktop-fixtures.mjs';
 import { SILENCE, listen, listenUntil, startRecorder, toneWav } from './sound-fixtures.mjs';
 
 let desktop;
@@ -85,12 +85,8 @@ test('a key learnt for pad 1 in the Shortcuts tab fires it; held as a hold pad i
   await waitFor(() => app.run(() => !!document.querySelector('[aria-label="Add shortcut"]')), {
     what: 'the Shortcuts tab',
   });
-  // The menu's choice is made on the page; the key that completes the learn comes from the X server.
-  await app.run(() => {
-    const add = document.querySelector('[aria-label="Add shortcut"]');
-    add.value = 'pad_0';
-    add.dispatchEvent(new Event('change', { bubbles: true }));
-  });
+  // The list's choice is made on the page; the key that completes the learn comes from the X server.
+  await chooseFrom(app, 'Add shortcut', 'pad_0');
   await waitFor(() => app.run(() => window.__halvixStores.useShortcuts.getState().learnTarget === 'pad_0'), {
     what: 'the learn to be armed',
   });

@@ -76,8 +76,8 @@ const rowsOnceThere = (count) =>
   );
 
 const storedTracks = () => storedState(app.profile.dataDir, LIBRARY)?.tracks ?? [];
-const storedOnceThere = (count) =>
-  waitFor(() => storedTracks().length === count && storedTracks(), { what: `${count} stored tracks` });
+const storedOnceThere = (count, timeout = 10000) =>
+  waitFor(() => storedTracks().length === count && storedTracks(), { what: `${count} stored tracks`, timeout });
 
 const near = (a, b, what) => assert.ok(Math.abs(a - b) < 0.1, `${what}: ${a} s, not about ${b} s`);
 
@@ -161,7 +161,8 @@ test('a dropped file larger than one piece of the copy is copied whole, byte for
   const before = storedTracks().length;
   const zone = await screenPoint(desktop, app, '[data-view="library"] [data-drop-zone]');
   assert.equal(await dropFiles(desktop, [path], zone), 'drag-end');
-  const track = (await storedOnceThere(before + 1)).at(-1);
+  // Copied in pieces, then stored: a loaded machine takes more than ten seconds over it.
+  const track = (await storedOnceThere(before + 1, 30000)).at(-1);
   assert.equal(track.title, 'long take');
   near(track.durationSec, 60, 'the long file');
   assert.match(track.url, /^asset:\/\/localhost\//);

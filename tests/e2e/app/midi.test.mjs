@@ -7,7 +7,7 @@ import { closeSync, constants, existsSync, mkdtempSync, openSync, readFileSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchApp, startDesktop, waitFor } from '../harness/native.mjs';
-import { enterWorkspace } from './desktop-fixtures.mjs';
+import { chooseFrom, enterWorkspace } from './desktop-fixtures.mjs';
 import { SILENCE, listen, listenUntil, startRecorder, toneWav } from './sound-fixtures.mjs';
 
 let desktop;
@@ -184,11 +184,7 @@ test('a controller learnt for pad 1 plays its tone, lights it, announces a new d
     await waitFor(async () => (await text(app, '[data-midi-devices]')) === '1 connected device', {
       what: '"1 connected device"',
     });
-    await app.run(() => {
-      const add = document.querySelector('[aria-label="Add binding"]');
-      add.value = 'pad_0';
-      add.dispatchEvent(new Event('change', { bubbles: true }));
-    });
+    await chooseFrom(app, 'Add binding', 'pad_0');
     await waitFor(async () => (await text(app, '[data-midi-learn]'))?.includes('"pad_0"'), { what: 'the learn' });
     feed('msg ctl 90 24 64');
     await waitFor(async () => (await text(app, '[data-midi-binding="pad_0"] [data-midi-control]')) === 'NOTE #36', {

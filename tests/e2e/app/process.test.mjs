@@ -2,8 +2,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync, realpathSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { startDesktop, launchApp, appBinary, freePort, waitFor, sleep } from '../harness/native.mjs';
+import { cmdline, programsOn } from '../harness/procs.mjs';
 import { shellCall } from './desktop-fixtures.mjs';
 
 let desktop;
@@ -14,23 +15,7 @@ after(async () => {
   await desktop?.stop();
 });
 
-const cmdline = (pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').slice(0, -1);
-const homeOf = (pid) =>
-  readFileSync(`/proc/${pid}/environ`, 'utf8')
-    .split('\0')
-    .find((l) => l.startsWith('HOME='));
-// Copies of the program running on `profile` (other tests may run the same binary at the same time).
-const programs = (profile) =>
-  readdirSync('/proc')
-    .filter((d) => /^\d+$/.test(d))
-    .filter((d) => {
-      try {
-        return cmdline(d)[0] === realpathSync(appBinary) && homeOf(d) === `HOME=${profile.home}`;
-      } catch {
-        return false;
-      }
-    })
-    .map(Number);
+const programs = (profile) => programsOn(appBinary, profile);
 
 async function webdriver(port, method, path, body) {
   const res = await fetch(`http://127.0.0.1:${port}${path}`, {

@@ -86,3 +86,89 @@ test('without a GPU render node the web process paints on the CPU and runs no co
     [],
   );
 });
+
+/** The colours of the program's window and how many pixels have each, as ImageMagick counts them. */
+async function windowColours(pid) {
+  const ids = (await desktop.exec('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]))
+    .trim()
+    .split('\n');
+  let wid;
+  for (const id of ids)
+    if ((await desktop.exec('xdotool', ['getwindowname', id]).catch(() => '')).startsWith('Halvix')) wid = id;
+  const out = await desktop.exec('import', [
+    '-window',
+    wid,
+    '-depth',
+    '8',
+    '-format',
+    '%c',
+    'histogram:info:-',
+  ]);
+  const colours = new Map();
+  for (const [, count, hex] of out.matchAll(/^\s*(\d+):.*?(#[0-9A-F]{6})/gim))
+    colours.set(hex.toUpperCase(), Number(count));
+  return { wid, colours, total: [...colours.values()].reduce((a, b) => a + b, 0) };
+}
+
+test('a fourth death within a minute leaves a native notice in place of the page, and its restart brings the page back', async () => {
+  const other = await startAttached(desktop);
+  try {
+    // Each page is let come up before its process is killed: WebKit ends the program itself when a web
+    // process dies before it has even said who it is.
+    const rendered = async () => {
+      await other.attach();
+      await waitFor(() => other.run(() => !!document.querySelector('[data-bank-tab="3"]')), {
+        what: 'the page to render',
+        timeout: 30000,
+      });
+    };
+    await rendered();
+    for (let kill = 1; kill <= 4; kill++) {
+      const [web] = webProcessPids(other.pid);
+      assert.ok(web, `a web process before kill ${kill}`);
+      process.kill(web, 'SIGKILL');
+      if (kill < 4) {
+        await waitFor(() => webProcessPids(other.pid).some((pid) => pid !== web), {
+          what: `reload ${kill}`,
+          timeout: 30000,
+        });
+        await rendered();
+      }
+    }
+    await waitFor(() => other.output().includes('the window shows that the interface has stopped'), {
+      what: 'the notice',
+    });
+    assert.deepEqual(webProcessPids(other.pid), [], 'no page is started by itself');
+    // The frozen page is gone: the window shows its own background, the notice's text and its blue
+    // "Restart Interface" button.
+    const { wid, colours, total } = await waitFor(
+      async () => {
+        const shot = await windowColours(other.pid);
+        return (shot.colours.get('#2563EB') ?? 0) > 500 && shot;
+      },
+      { what: 'the notice to be drawn' },
+    );
+    assert.ok(
+      colours.get('#070B14') / total > 0.8,
+      `mostly the window's background: ${[...colours].slice(0, 8)}`,
+    );
+    assert.ok(other.running());
+
+    // "Restart Interface" has the focus.
+    await desktop.exec('xdotool', ['windowactivate', '--sync', wid]).catch(() => {});
+    await desktop.exec('xdotool', ['windowfocus', '--sync', wid]).catch(() => {});
+    await desktop.exec('xdotool', ['key', 'Return']);
+    await waitFor(() => webProcessPids(other.pid).length === 1, { what: 'a new web process' });
+    await other.attach();
+    const notice = await waitFor(
+      () => other.run(() => document.querySelector('[data-restart-notice]')?.textContent),
+      { what: 'the reloaded page', timeout: 30000 },
+    );
+    assert.match(notice, /The interface was restarted/);
+    await waitFor(() => other.run(() => document.querySelectorAll('[data-bank-tab]').length === 4), {
+      what: 'the pads back',
+    });
+  } finally {
+    await other.stop();
+  }
+});

@@ -74,7 +74,7 @@ test('a fresh profile imports the default scene once, as the active scene, its a
     { what: 'the scenes list' },
   );
   assert.deepEqual(cards, [scene.name]);
-  assert.ok(await app.run(() => !!document.querySelector('[data-active] [title="Currently Active"]')));
+  assert.ok(await app.run(() => !!document.querySelector('[data-active] [aria-label="Currently Active"]')));
 });
 
 test('loading the default scene fills the banks, and firing pad 1 is heard', async () => {

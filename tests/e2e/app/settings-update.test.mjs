@@ -1,5 +1,5 @@
 // The About tab's update check in the real program, against a loopback HTTPS server that a test build
-// trusts: no manifest or no server is "up to date", a server fault is shown with its text, and a signed
+// trusts: no manifest is "up to date", no server and a server fault are shown with their text, and a signed
 // 9.9.9 is announced, offered, installed from the dialog and relaunched with "Restart App Now".
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -110,11 +110,16 @@ after(async () => {
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
-test('without a manifest (404) and without a server the check says "You\'re up to date!"', async () => {
+test('without a manifest (404) the check says "You\'re up to date!"; without a server it failed', async () => {
   assert.match(await checkFromAbout(), /You're up to date!/);
+  // Nothing listens on the server's port once it has stopped: the connection is refused at once.
   await server.stop();
   try {
-    assert.match(await checkFromAbout(), /You're up to date!/);
+    const text = await checkFromAbout();
+    assert.match(text, /Update Check Failed/);
+    assert.doesNotMatch(text, /up to date/);
+    assert.match(text, /the update server cannot be reached/);
+    assert.match(text, /Note: Check your internet connection or try again later\./);
   } finally {
     await startServer();
   }

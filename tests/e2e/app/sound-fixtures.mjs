@@ -65,9 +65,12 @@ export async function listen(recorder, ms) {
   return recorder.rms(from, recorder.mark());
 }
 
-/** The program on a fresh desktop with its sound recorded, once its stores and its deck are up. */
-export async function startDeckProgram() {
-  const desktop = await startDesktop();
+/**
+ * The program on a fresh desktop (`options` for `startDesktop`, a window manager say) with its sound
+ * recorded, once its stores and its deck are up.
+ */
+export async function startDeckProgram(options = {}) {
+  const desktop = await startDesktop(options);
   const recorder = await startRecorder(desktop.env);
   const app = await launchApp(desktop);
   await app.ready(30000);
@@ -76,7 +79,52 @@ export async function startDeckProgram() {
   return { desktop, recorder, app };
 }
 
+/** A deck track record of the file at `path`, as a library track gives it: its length and a tempo known. */
+export const deckTrack = (path, seconds) => ({
+  id: path,
+  title: path.slice(path.lastIndexOf('/') + 1),
+  artist: '',
+  album: '',
+  durationSec: seconds,
+  category: 'imported',
+  bpm: 120,
+  key: '',
+  url: path,
+  source: 'imported',
+});
+
 export async function stopDeckProgram({ desktop, recorder, app }) {
   recorder?.stop();
   await stopApp({ desktop, app });
 }
+
+/**
+ * The files at `paths` as library tracks (each with a tempo, so no guess runs) and the play queue, as an
+ * import and the track menu leave them, the deck stopped and in transition `mode`.
+ */
+export const queueFiles = (app, paths, mode = 'none', duration = 2) =>
+  app.run(
+    (paths, mode, duration) => {
+      const { useLibrary, usePlaylists, useSettings } = window.__halvixStores;
+      window.__halvixDeck.musicPlayer.stop();
+      useSettings.getState().set('transitionMode', mode);
+      useSettings.getState().set('transitionDuration', duration);
+      useLibrary.getState().addTracks(
+        paths.map((url) => ({
+          id: url,
+          title: url.slice(url.lastIndexOf('/') + 1),
+          artist: '',
+          album: '',
+          durationSec: 0,
+          bpm: 120,
+          url,
+          source: 'imported',
+          addedAt: 1,
+        })),
+      );
+      usePlaylists.getState().setQueue(paths, 0);
+    },
+    paths,
+    mode,
+    duration,
+  );

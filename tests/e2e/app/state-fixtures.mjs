@@ -1,9 +1,9 @@
 // Stored state of the real program: its database read and laid out with the sqlite3 tool, the webview's
 // old local storage laid out as earlier versions left it, and the page's stores reached in a driven run.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { waitFor } from '../harness/native.mjs';
+import { launchApp, waitFor } from '../harness/native.mjs';
 import { stateDatabase } from './undriven.mjs';
 
 const quote = (text) => `'${String(text).replaceAll("'", "''")}'`;
@@ -21,9 +21,19 @@ export function seedState(dataDir, entries) {
   ]);
 }
 
+/** Stores `bytes` under `key` as they are (also bytes that are not UTF-8 or not JSON). */
+export function seedStateBytes(dataDir, key, bytes) {
+  sql(stateDatabase(dataDir), [
+    'CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY, value TEXT NOT NULL)',
+    `INSERT OR REPLACE INTO state VALUES (${quote(key)}, CAST(X'${Buffer.from(bytes).toString('hex')}' AS TEXT))`,
+  ]);
+}
+
 /** Every key of the program's database with its value text. */
 export function storedEntries(dataDir) {
-  const out = execFileSync('sqlite3', ['-json', stateDatabase(dataDir), 'SELECT key, value FROM state']).toString();
+  const out = execFileSync('sqlite3', ['-json', stateDatabase(dataDir), 'SELECT key, value FROM state'], {
+    maxBuffer: 1 << 28,
+  }).toString();
   return Object.fromEntries((out.trim() ? JSON.parse(out) : []).map(({ key, value }) => [key, value]));
 }
 
@@ -42,6 +52,18 @@ export function seedWebviewStorage(dataDir, entries) {
 export const storesReady = (app) =>
   waitFor(() => app.run(() => !!window.__halvixStores), { what: 'the stores', timeout: 20000 });
 
+/** A start of the program on `profile`, its page rendered and its stores reachable. */
+export async function startWithStores(desktop, profile) {
+  const app = await launchApp(desktop, { profile });
+  await app.ready(30000);
+  await storesReady(app);
+  return app;
+}
+
+/** Removes a profile, also while a helper of the ended program still writes its caches. */
+export const removeProfile = (profile) =>
+  rmSync(profile.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+
 /** The stored state the host holds now (committed or still queued), as the page would load it. */
 export const hostEntries = (app) =>
   app.run(async () => (await window[Symbol.for('shell.bridge')].invoke('plugin:state|load')).entries);
@@ -56,3 +78,11 @@ export const hostHas = (app, check, what) =>
       ),
     { what, timeout: 20000 },
   );
+
+/** The notices the page shows, each as its title and lines. */
+export const noticeTexts = (app) =>
+  app.run(() => [...document.querySelectorAll('[data-notice]')].map((el) => el.innerText.trim()));
+
+/** Waits for a notice whose text contains `text`; answers its text. */
+export const noticeWith = (app, text, timeout = 20000) =>
+  waitFor(async () => (await noticeTexts(app)).find((t) => t.includes(text)), { what: `a notice "${text}"`, timeout });

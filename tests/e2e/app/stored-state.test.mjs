@@ -3,9 +3,8 @@
 // local-storage values are taken over once.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
-import { freshProfile, launchApp, startDesktop, waitFor } from '../harness/native.mjs';
-import { hostHas, seedWebviewStorage, storesReady } from './state-fixtures.mjs';
+import { freshProfile, startDesktop, waitFor } from '../harness/native.mjs';
+import { hostHas, removeProfile, seedWebviewStorage, startWithStores } from './state-fixtures.mjs';
 
 let desktop;
 before(async () => {
@@ -15,13 +14,7 @@ after(async () => {
   await desktop?.stop();
 });
 
-/** A start of the program on `profile`, its page rendered and its stores reachable. */
-async function start(profile) {
-  const app = await launchApp(desktop, { profile });
-  await app.ready(30000);
-  await storesReady(app);
-  return app;
-}
+const start = (profile) => startWithStores(desktop, profile);
 
 // A pad shows its label once it holds a sound.
 const source = (name) => ({
@@ -34,8 +27,6 @@ const source = (name) => ({
   badge: 'audio',
 });
 
-/** Removes a profile, also while a helper of the ended program still writes its caches. */
-const removeProfile = (profile) => rmSync(profile.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
 
 const padLabels = (app) =>
   app.run(() => [...document.querySelectorAll('[data-pad-position]')].map((el) => el.textContent));

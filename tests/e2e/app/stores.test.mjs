@@ -1,10 +1,12 @@
 // The interface stores in the real program: the one-time reset at the first start, and stored values that
-// are damaged or foreign leaving the page starting with every other value kept.
+// are damaged or foreign kept aside and named, the page starting with every other value kept.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
+import { readFileSync, readdirSync, rmSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { freshProfile, launchApp, startDesktop } from '../harness/native.mjs';
-import { seedState, storedEntries, storesReady } from './state-fixtures.mjs';
+import { noticeWith, seedState, storedEntries, storesReady } from './state-fixtures.mjs';
+import { stateDatabase } from './undriven.mjs';
 
 let desktop;
 before(async () => {
@@ -47,8 +49,6 @@ const afterDefaultScene = (app) =>
     }
   });
 
-const withoutImport = ({ 'halvix-settings-v2': _settings, 'halvix-scenes-v2': _scenes, ...rest }) => rest;
-
 test('the first start clears old values once and writes the marker; the run still shows them', async () => {
   const profile = freshProfile();
   try {
@@ -77,7 +77,7 @@ test('the first start clears old values once and writes the marker; the run stil
   }
 });
 
-test('damaged or foreign stored values do not stop the page, and a start rewrites none of them', async () => {
+test('damaged or foreign stored values do not stop the page; each is kept aside byte for byte and named', async () => {
   const profile = freshProfile();
   const entries = {
     'halvix-cleaned-v2': 'true',
@@ -91,24 +91,31 @@ test('damaged or foreign stored values do not stop the page, and a start rewrite
     'halvix-cues-v2': 'null',
     'halvix-playlists-v2': envelope('not an object'),
   };
+  const sound = ['halvix-cleaned-v2', 'halvix-layout-v2'];
   try {
     seedState(profile.dataDir, entries);
     await runWith(profile, async (app) => {
       assert.equal(await app.run(() => document.querySelector('#root').childElementCount > 0), true);
       assert.equal(await leftWidth(app), 120);
+      const notice = await noticeWith(app, '8 stored values could not be read');
+      assert.match(notice, /The library could not be read and started empty/);
+      assert.match(notice, /Part of the keyboard shortcuts could not be read/);
       await afterDefaultScene(app);
     });
+    const folder = dirname(stateDatabase(profile.dataDir));
+    const copies = readdirSync(folder).filter((name) => name.includes('.damaged-'));
+    for (const [key, text] of Object.entries(entries)) {
+      const copy = copies.find((name) => name.startsWith(`${key}.damaged-`));
+      if (sound.includes(key)) assert.equal(copy, undefined, key);
+      else assert.equal(readFileSync(join(folder, copy), 'utf8'), text, key);
+    }
+    // The sound values stay as they were; each damaged one now holds what its store started with.
     const stored = storedEntries(profile.dataDir);
-    assert.deepEqual(withoutImport(stored), withoutImport(entries));
-    // The import's changes replaced the two values it touched: the damaged settings by the defaults with its
-    // mark, the scenes that were no object by the default scene.
+    for (const key of sound) assert.equal(stored[key], entries[key], key);
+    assert.equal(JSON.parse(stored['halvix-shortcuts-v2']).state.learnTarget, 'stop');
+    assert.deepEqual(JSON.parse(stored['halvix-library-v2']), { state: { tracks: [] }, version: 0 });
     const settings = JSON.parse(stored['halvix-settings-v2']);
     assert.deepEqual([settings.version, settings.state.masterVolume], [0, 0.85]);
-    const { scenes, activeSceneId } = JSON.parse(stored['halvix-scenes-v2']).state;
-    assert.deepEqual(
-      scenes.map((scene) => scene.id),
-      [activeSceneId],
-    );
   } finally {
     removeProfile(profile);
   }

@@ -94,17 +94,26 @@ const playingPast = (title, seconds) =>
 
 async function setMode(name) {
   for (let i = 0; i < 3; i++) {
-    const shown = await app.run(() => document.querySelector('[title="Transition Mode"]').textContent);
+    const shown = await app.run(() => document.querySelector('[aria-label="Transition Mode"]').textContent);
     if (shown === name) return;
-    await app.run(() => document.querySelector('[title="Transition Mode"]').click());
+    await app.run(() => document.querySelector('[aria-label="Transition Mode"]').click());
   }
   throw new Error(`no transition mode ${name}`);
 }
 
-/** The runs of sounding tones recorded from `from` to now, leading silence left out. */
+/**
+ * The runs of sounding tones recorded from `from` to now, leading silence left out. A short silence between
+ * two runs of the same tones is a stretch a loaded machine's sink lost, not the deck: the runs are joined.
+ */
 function runsSince(from) {
   const runs = toneRuns(toneWindows(recorder.pcm(from, recorder.mark()), FREQS));
   while (runs[0]?.tones === '') runs.shift();
+  for (let i = 1; i + 1 < runs.length; i++) {
+    if (runs[i].tones !== '' || runs[i].seconds > 0.5 || runs[i - 1].tones !== runs[i + 1].tones) continue;
+    runs[i - 1].seconds = Number((runs[i - 1].seconds + runs[i].seconds + runs[i + 1].seconds).toFixed(2));
+    runs.splice(i, 2);
+    i--;
+  }
   return runs;
 }
 

@@ -1,8 +1,9 @@
 // The real program's page draws its text in Inter and its display text in the shipped display face,
-// both from the embedded assets: nothing is fetched from any other origin.
+// both from the embedded assets: nothing is fetched from any other origin. Emoji and CJK names are drawn
+// from the installed fonts, never as empty boxes.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startApp, stopApp } from '../harness/native.mjs';
+import { startApp, stopApp, waitFor } from '../harness/native.mjs';
 
 let desktop;
 let app;
@@ -136,4 +137,51 @@ test("a scene icon is drawn as a colour emoji, not as the missing-glyph box", as
   assert.ok(drawn.missing.inked > 20 && drawn.missing.red / drawn.missing.inked > 0.8, JSON.stringify(drawn));
   assert.ok(drawn.emoji.inked > 100, JSON.stringify(drawn));
   assert.ok(drawn.emoji.red / drawn.emoji.inked < 0.2, JSON.stringify(drawn));
+});
+
+// Names in Japanese, Chinese and Korean: each character, drawn in the font of the title on screen, must
+// differ from the missing-glyph box and from the others (boxes are all alike).
+test('a track title in Japanese, Chinese and Korean is drawn with glyphs, not as boxes', async () => {
+  const title = '夜の音楽 乐 밤';
+  await app.run((title) => {
+    const { useLibrary, useView } = window.__halvixStores;
+    useLibrary.getState().addTracks([
+      { id: 'cjk', title, artist: '', album: '', durationSec: 1, url: '/none.wav', source: 'imported', addedAt: 1 },
+    ]);
+    useView.getState().setView('library');
+  }, title);
+  const drawn = await waitFor(
+    () =>
+      app.run(async (title) => {
+        const el = [...(document.querySelector('[data-track-id="cjk"]')?.querySelectorAll('*') ?? [])].find(
+          (e) => e.childElementCount === 0 && e.textContent === title,
+        );
+        if (!el) return null;
+        await document.fonts.ready;
+        const style = getComputedStyle(el);
+        const mask = (text) => {
+          const canvas = document.createElement('canvas');
+          canvas.width = canvas.height = 48;
+          const ctx = canvas.getContext('2d');
+          ctx.font = `${style.fontWeight} 32px ${style.fontFamily}`;
+          ctx.textBaseline = 'middle';
+          ctx.fillText(text, 4, 24);
+          const data = ctx.getImageData(0, 0, 48, 48).data;
+          let bits = '';
+          for (let i = 3; i < data.length; i += 4) bits += data[i] > 128 ? '1' : '0';
+          return bits;
+        };
+        const chars = [...title].filter((c) => c !== ' ');
+        return { family: style.fontFamily, box: mask('\uE000'), glyphs: chars.map((c) => [c, mask(c)]) };
+      }, title),
+    { what: 'the title in the library' },
+  );
+  const inked = (bits) => bits.split('').filter((b) => b === '1').length;
+  // The check itself: the box is drawn.
+  assert.ok(inked(drawn.box) > 20, `the missing-glyph box is drawn (${drawn.family})`);
+  for (const [c, bits] of drawn.glyphs) {
+    assert.ok(inked(bits) > 20, `${c} leaves ink`);
+    assert.notEqual(bits, drawn.box, `${c} is drawn as the missing-glyph box in ${drawn.family}`);
+  }
+  assert.equal(new Set(drawn.glyphs.map(([, bits]) => bits)).size, drawn.glyphs.length, 'each character its own glyph');
 });

@@ -59,7 +59,8 @@ test('a playing tone is drawn played in the overview and lights the meter; pause
     what: 'the overview drawn two seconds in',
     timeout: 60000,
   });
-  // The column at 1 s is played, the one at 19 s not: both drawn, the played one brighter.
+  // The column at 1 s is played, the one at 19 s not: both drawn, the played one the vivid colour (the
+  // unplayed one is muted, yet lifted to read on the box, so it need not be darker).
   const [played, unplayed] = await app.run(() => {
     const canvas = document.querySelector('[data-part="overview-waveform"] canvas');
     const ratio = canvas.width / canvas.clientWidth;
@@ -76,10 +77,11 @@ test('a playing tone is drawn played in the overview and lights the meter; pause
   });
   assert.equal(played[3], 255, `played column drawn: rgba(${played})`);
   assert.equal(unplayed[3], 255, `unplayed column drawn: rgba(${unplayed})`);
-  const light = ([r, g, b]) => r + g + b;
+  const strongest = (c) => Math.max(...c.slice(0, 3));
+  const chroma = (c) => strongest(c) - Math.min(...c.slice(0, 3));
   assert.ok(
-    light(played) > light(unplayed),
-    `played rgba(${played}) brighter than unplayed rgba(${unplayed})`,
+    strongest(played) > strongest(unplayed) && chroma(played) > chroma(unplayed),
+    `played rgba(${played}) more vivid than unplayed rgba(${unplayed})`,
   );
   await waitFor(async () => (await meterLit()) > 0, {
     what: 'meter segments lit while the tone sounds',

@@ -15,12 +15,15 @@ function stopGroup(child) {
   }
 }
 
-/** Starts the program with --automation on a fresh profile; answers {pid, profile, attach, run, stop}. */
+/** Starts the program with --automation on a fresh profile; answers {pid, profile, output, attach, run, stop}. */
 export async function startAttached(desktop) {
   const profile = freshProfile();
   const inspector = await freePort();
   const env = { ...profileEnv(desktop, profile), WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` };
-  const program = spawn(appBinary, ['--automation'], { env, cwd: profile.home, stdio: 'ignore', detached: true });
+  const program = spawn(appBinary, ['--automation'], { env, cwd: profile.home, stdio: 'pipe', detached: true });
+  let output = '';
+  program.stdout.on('data', (d) => (output += d));
+  program.stderr.on('data', (d) => (output += d));
   const ended = new Promise((done) => program.on('exit', done));
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, `--target=127.0.0.1:${inspector}`], {
@@ -34,6 +37,8 @@ export async function startAttached(desktop) {
     pid: program.pid,
     profile,
     running: () => program.exitCode === null && program.signalCode === null,
+    /** What the program has written to its standard output and error. */
+    output: () => output,
     /** A new session on the running program; the program's inspector server may take a moment to listen. */
     async attach() {
       // The driver keeps one session: one that WebKit ended goes first.

@@ -54,7 +54,8 @@ function tempDir(prefix) {
 export async function buildUi({ config = 'vite.config.ts', pages } = {}) {
   const { build } = await import(uiRequire.resolve('vite'));
   const outDir = tempDir('halvix-ui-');
-  const input = pages && Object.fromEntries(Object.entries(pages).map(([name, html]) => [name, join(uiRoot, html)]));
+  const input =
+    pages && Object.fromEntries(Object.entries(pages).map(([name, html]) => [name, join(uiRoot, html)]));
   await build({
     root: uiRoot,
     configFile: join(uiRoot, config),
@@ -108,8 +109,11 @@ export async function serveDir(dir) {
   return site;
 }
 
-/** Chromium with a fresh profile; answers { context, page, blocked, errors, close }. */
-export async function launchBrowser({ viewport = { width: 1280, height: 800 } } = {}) {
+/**
+ * Chromium with a fresh profile; answers { context, page, blocked, errors, close }. `scale` is the device
+ * pixel ratio (2 draws a 1 px line over whole device pixels).
+ */
+export async function launchBrowser({ viewport = { width: 1280, height: 800 }, scale = 1 } = {}) {
   const { chromium } = uiRequire('playwright-core');
   const profile = tempDir('halvix-chromium-');
   const context = await chromium.launchPersistentContext(profile, {
@@ -117,7 +121,7 @@ export async function launchBrowser({ viewport = { width: 1280, height: 800 } } 
     headless: true,
     args: CHROMIUM_ARGS,
     viewport,
-    deviceScaleFactor: 1,
+    deviceScaleFactor: scale,
   });
   const blocked = [];
   await context.route('**/*', (route) => {

@@ -1,5 +1,5 @@
 // The program's processes as /proc shows them: the host's descendants by name, and CPU time spent.
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, realpathSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 
 export const CLOCK_TICKS = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
@@ -47,3 +47,25 @@ export const webProcessPids = (hostPid) =>
   descendants(hostPid)
     .filter((p) => p.name.startsWith('WebKitWebProces'))
     .map((p) => p.pid);
+
+const cmdline = (pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').slice(0, -1);
+const homeOf = (pid) =>
+  readFileSync(`/proc/${pid}/environ`, 'utf8')
+    .split('\0')
+    .find((l) => l.startsWith('HOME='));
+
+/** The arguments a process was started with, its program first. */
+export { cmdline };
+
+/** Copies of `binary` running on `profile` (other tests may run the same binary at the same time). */
+export const programsOn = (binary, profile) =>
+  readdirSync('/proc')
+    .filter((d) => /^\d+$/.test(d))
+    .filter((d) => {
+      try {
+        return cmdline(d)[0] === realpathSync(binary) && homeOf(d) === `HOME=${profile.home}`;
+      } catch {
+        return false;
+      }
+    })
+    .map(Number);

@@ -143,7 +143,9 @@ test('tooltips appear after their delay on the given side', async () => {
     // from the mouseout of the element left, before the new element's own mouseover.
     await page.evaluate((id) => {
       const times = (window.tipTimes = {});
-      document.getElementById(id).addEventListener('pointerover', () => (times.entered ??= performance.now()));
+      document
+        .getElementById(id)
+        .addEventListener('pointerover', () => (times.entered ??= performance.now()));
       new MutationObserver((_, observer) => {
         if (!document.querySelector('[role="tooltip"]')) return;
         times.shown = performance.now();
@@ -166,7 +168,21 @@ test('tooltips appear after their delay on the given side', async () => {
       left: near(b.x + b.width, w.x - 16) && near(b.y + b.height / 2, cy - 14),
       right: near(b.x, w.x + w.width + 16) && near(b.y + b.height / 2, cy - 14),
     }[side];
-    assert.ok(placed, `${side}: bubble at ${JSON.stringify(b)} for ${JSON.stringify(w)}`);
+    // Where the side's place would pass the window's edge, the bubble is moved inside instead.
+    const view = page.viewportSize();
+    const wanted = {
+      top: [cx - b.width / 2, w.y - 16 - b.height],
+      bottom: [cx - b.width / 2, w.y + w.height + 8],
+      left: [w.x - 16 - b.width, cy - 14 - b.height / 2],
+      right: [w.x + w.width + 16, cy - 14 - b.height / 2],
+    }[side];
+    const fits =
+      wanted[0] >= 0 &&
+      wanted[1] >= 0 &&
+      wanted[0] + b.width <= view.width &&
+      wanted[1] + b.height <= view.height;
+    const inside = b.x >= 0 && b.y >= 0 && b.x + b.width <= view.width && b.y + b.height <= view.height;
+    assert.ok(fits ? placed : inside, `${side}: bubble at ${JSON.stringify(b)} for ${JSON.stringify(w)}`);
     await page.mouse.move(1200, 20);
     assert.equal(await page.locator('[role="tooltip"]').count(), 0);
   }

@@ -82,14 +82,16 @@ test('Ctrl with 1-4 and "," switches views; Ctrl with 5 fires the binding of "5"
   assert.deepEqual(browser.errors, []);
 });
 
-test('"m" in a text field, a select or a focused slider does nothing; on the page it mutes, then gives 0.85', async () => {
+test('"m" in a text field, a list box or a focused slider does nothing; on the page it mutes, then gives 0.85', async () => {
   await page.evaluate(() => window.frameLab.useSettings.getState().set('musicVolume', 0.4));
   await page.keyboard.press('Control+1');
   const search = page.getByPlaceholder('Search tracks, artists, albums…');
   await search.focus();
   await page.keyboard.press('m');
   assert.equal(await search.inputValue(), 'm');
-  await page.locator('select').first().focus();
+  await page.getByRole('combobox', { name: 'Album' }).focus();
+  await page.keyboard.press('m');
+  await page.getByRole('listbox', { name: 'Album' }).waitFor();
   await page.keyboard.press('m');
   await page.evaluate(() => {
     const slider = Object.assign(document.createElement('input'), {

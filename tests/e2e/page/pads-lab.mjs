@@ -38,6 +38,17 @@ export function wavBytes({
   return Buffer.concat([header, data]);
 }
 
+/** A pad source holding `dataUrl` as a dropped tone would. */
+export const toneSource = (dataUrl, badge = "audio/wav") => ({
+  kind: "user",
+  name: "tone",
+  dataUrl,
+  duration: 0,
+  size: "1 KB",
+  date: "",
+  badge,
+});
+
 /**
  * Builds the test page ui/e2e-pages/<name>.html, serves it with `files` ({name: bytes}) beside it, opens it
  * and waits for `ready(page)`; answers { site, browser, page, dir, remove }.

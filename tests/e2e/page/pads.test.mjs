@@ -201,7 +201,7 @@ test("the preview is heard through the engine and ducks the music bus", async ()
     AudioEngine.init();
     AudioEngine.setMusicVolume(1);
   });
-  await page.getByTitle("Play Preview").click();
+  await page.getByRole("button", { name: "Play Preview" }).click();
   const heard = await page.evaluate(async () => {
     const { AudioEngine } = globalThis.padsLab;
     const analyser = AudioEngine.getMasterAnalyser();
@@ -226,7 +226,7 @@ test("the preview is heard through the engine and ducks the music bus", async ()
       await page.locator('[data-part="meter-left"]').getAttribute("data-lit"),
     ) >= 1,
   );
-  await page.getByTitle("Stop Preview").click();
+  await page.getByRole("button", { name: "Stop Preview" }).click();
   await page.waitForFunction(
     () =>
       Object.keys(globalThis.padsLab.AudioEngine.getSfxLevels()).length === 0,

@@ -1,5 +1,5 @@
 // The Shortcuts tab in Chromium with real key presses: a learnt key moves from one binding to another and
-// fires its new action, a pad key added from the menu fires its pad, Reset gives the defaults back to the
+// fires its new action, a pad key added from the list fires its pad, Reset gives the defaults back to the
 // store, and a learn takes its key even from a text field.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, test } from 'node:test';
@@ -60,14 +60,27 @@ test('learning "m" for Fade Out takes it from Mute with a warning, and "m" then 
   assert.deepEqual(browser.errors, []);
 });
 
-test('pad_3 added from the menu and learnt as "q" shows Q and fires the pad at position 3', async () => {
-  await page.getByLabel('Add shortcut').selectOption('pad_3');
-  assert.equal(await page.getByLabel('Add shortcut').inputValue(), '');
+test('pad_3 added from the list by keyboard and learnt as "q" shows Q and fires the pad at position 3', async () => {
+  const add = page.getByRole('combobox', { name: 'Add shortcut' });
+  await add.focus();
+  await page.keyboard.press('Enter');
+  // The operator types the action's name into the opened list and takes it.
+  await page.keyboard.type('pad_3');
+  const active = await page
+    .getByRole('listbox', { name: 'Add shortcut' })
+    .evaluate((list) => document.getElementById(list.getAttribute('aria-activedescendant')).textContent);
+  assert.equal(active, 'pad_3');
+  await page.keyboard.press('Enter');
+  await page.getByRole('listbox').waitFor({ state: 'detached' });
+  assert.equal(await page.evaluate(() => window.frameLab.useShortcuts.getState().learnTarget), 'pad_3');
+  assert.equal(await add.innerText(), 'Add shortcut…');
+  assert.ok(await add.evaluate((el) => el === document.activeElement), 'focus back on the list box');
   await page.keyboard.press('q');
   await row('pad_3').waitFor();
   assert.deepEqual(await row('pad_3').locator('span').first().innerText(), 'pad_3');
   assert.equal(await keyOf('pad_3').innerText(), 'Q');
 
+  // From the focused list box: Ctrl+2 still reaches the page.
   await page.keyboard.press('Control+2');
   await page.evaluate((tone) => {
     const { banks, activeBank, setPad } = window.frameLab.usePads.getState();
@@ -91,7 +104,8 @@ test('pad_3 added from the menu and learnt as "q" shows Q and fires the pad at p
 test('Reset gives exactly the fourteen default rows, and the store holds them', async () => {
   const defaults = await bindings();
   assert.equal(defaults.length, 14);
-  await page.getByLabel('Add shortcut').selectOption('pad_0');
+  await page.getByRole('combobox', { name: 'Add shortcut' }).click();
+  await page.getByRole('option', { name: 'pad_0', exact: true }).click();
   await page.keyboard.press('z');
   await page.getByLabel('Remove Stop', { exact: true }).click();
   await storedBindings(await bindings());

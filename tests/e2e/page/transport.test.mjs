@@ -25,7 +25,7 @@ const transport = (name) =>
   page.locator('[data-panel="transport"]').getByRole('button', { name, exact: true });
 
 async function setMode(wanted) {
-  const mode = page.getByTitle('Transition Mode');
+  const mode = page.getByRole('button', { name: 'Transition Mode' });
   while ((await mode.innerText()) !== wanted) await mode.click();
 }
 

@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, beforeEach, test } from "node:test";
 import { closeAll, rgbOf } from "../harness/browser.mjs";
+import { contrast } from "./contrast.mjs";
 import { openLab } from "./pads-lab.mjs";
 
 let lab;
@@ -66,11 +67,11 @@ test("the overview colours played and unplayed columns of a crossing-free track,
     [900, 26],
   ]);
   assertNear(played, await rgbOf(page, "hsl(0, 95%, 50%)"), "played column");
-  assertNear(
-    unplayed,
-    await rgbOf(page, "hsl(0, 50%, 30%)"),
-    "unplayed column",
-  );
+  // The unplayed red is dimmer, yet reads at 3:1 on the box as the panel shows it (at 80 %).
+  const box = await rgbOf(page, "hsl(221 48% 11%)");
+  const shown = unplayed.slice(0, 3).map((v, i) => v * 0.8 + box[i] * 0.2);
+  assert.ok(contrast(shown, box) >= 3, `unplayed column reads: rgba(${unplayed})`);
+  assert.ok(unplayed[0] < played[0] && unplayed[0] > 2 * unplayed[1], `unplayed column is a dimmer red: rgba(${unplayed})`);
   assert.equal(played[3], 255);
   // A cue at x 300.5 covers pixel 300 whole, below the waveform's reach.
   await page.evaluate(() =>
@@ -108,16 +109,19 @@ test("the zoomed window's bar lines stand at their x: 120 bpm, offset 0.25 s, de
     [225, 20],
     [200, 20],
   ]);
+  // Bar lines read on the box; beat lines are fainter. A 1 px line at x .5 covers two pixels half each, so
+  // the lines are compared by their strength (alpha) in the same place; the pixel's colour is the line's.
+  const box = await rgbOf(page, "hsl(221 48% 11%)");
   for (const [i, x] of [175, 375, 575].entries()) {
-    assertNear(probes[i], [255, 255, 255], `bar line at ${x}`);
+    assert.ok(probes[i][3] >= 60, `bar line at ${x} is drawn (alpha ${probes[i][3]})`);
     assert.ok(
-      probes[i][3] >= 60,
-      `bar line at ${x} is drawn (alpha ${probes[i][3]})`,
+      contrast(probes[i], box) >= 3,
+      `bar line at ${x} is drawn in a colour that reads: rgba(${probes[i]})`,
     );
   }
   assert.ok(
-    probes[3][3] > 0 && probes[3][3] < 30,
-    `a beat line is faint (alpha ${probes[3][3]})`,
+    probes[3][3] > 0 && probes[3][3] < probes[0][3],
+    `a beat line is fainter than a bar line (rgba(${probes[3]}))`,
   );
   assert.equal(probes[4][3], 0, "no line between beats");
 });
@@ -135,11 +139,12 @@ test("dragging the zoomed waveform 100 px to the right (w 700, 7 s) takes the de
     await page.mouse.move(box.x + 300 + step * 10, y);
   }
   await page.mouse.up();
-  const { time, calls } = await page.evaluate(
-    () => globalThis.deckLab.deck.state,
-  );
+  const { time, last } = await page.evaluate(() => {
+    const { time, calls } = globalThis.deckLab.deck.state;
+    return { time, last: calls.at(-1) };
+  });
   assert.ok(Math.abs(time - 9) <= 0.02, `deck at ${time}`);
-  assert.equal(calls[calls.length - 1], "stopScratch");
+  assert.deepEqual(last, ["stopScratch"]);
 });
 
 for (const [quantize, expected] of [

@@ -53,8 +53,18 @@ test('right-click menus open inside the window and on top, wherever they are ope
     // The bank tabs sit at the foot of the view: a menu at the pointer would pass the bottom edge.
     ['bank tab', page.locator('[data-bank-tab="0"]'), (at) => at, '[data-part="bank-menu"]'],
     // The first column is next to the sidebar: a menu left of the pointer would go under it.
-    ['pad of the first column', page.locator('[data-pad-position="0"]'), (at) => at, '.fixed.z-\\[9999\\].surface'],
-    ['pad of the last column', page.locator('[data-pad-position="15"]'), (at) => at, '.fixed.z-\\[9999\\].surface'],
+    [
+      'pad of the first column',
+      page.locator('[data-pad-position="0"]'),
+      (at) => at,
+      '.fixed.z-\\[9999\\].surface',
+    ],
+    [
+      'pad of the last column',
+      page.locator('[data-pad-position="15"]'),
+      (at) => at,
+      '.fixed.z-\\[9999\\].surface',
+    ],
     [
       'pad of the first column at its left edge',
       page.locator('[data-pad-position="12"]'),
@@ -63,6 +73,8 @@ test('right-click menus open inside the window and on top, wherever they are ope
     ],
   ];
   for (const [what, target, point, menu] of cases) {
+    // In a low window the pads view scrolls: the target is brought into view first.
+    await target.scrollIntoViewIfNeeded();
     const box = await target.boundingBox();
     const at = point(await centre(target), box);
     await page.mouse.click(at.x, at.y, { button: 'right' });
@@ -80,7 +92,9 @@ test("the pad editor's buttons lie inside the window, in reach", async () => {
   await save.waitFor();
   await save.evaluate((el) => el.setAttribute('data-probe', 'save'));
   // The editor's own close button; the title bar has one of the same name.
-  await page.locator('button[title="Close"]:not(header *)').evaluate((el) => el.setAttribute('data-probe', 'close'));
+  await page
+    .locator('[data-part="pad-editor"] button[aria-label="Close"]')
+    .evaluate((el) => el.setAttribute('data-probe', 'close'));
   for (const probe of ['save', 'close'])
     assert.deepEqual(await placement(`[data-probe="${probe}"]`), { inside: true, onTop: true }, probe);
   await save.click();
@@ -96,7 +110,15 @@ test('a scene card at 1440 px: its texts on one line each, "8 Banks" for eight b
     color: '#22D3EE',
     icon: '•',
     mode: 'one_shot',
-    source: { kind: 'user', name: `cue-${id}`, dataUrl: '', duration: 0, size: '1 KB', date: '', badge: 'audio/wav' },
+    source: {
+      kind: 'user',
+      name: `cue-${id}`,
+      dataUrl: '',
+      duration: 0,
+      size: '1 KB',
+      date: '',
+      badge: 'audio/wav',
+    },
     settings: {},
   });
   const scene = {
