@@ -1,6 +1,7 @@
 // Audio core benchmark, run by hand:
 //   node bench/audio/audio-bench.mjs            Chromium only
 //   node bench/audio/audio-bench.mjs --app      also the real program (needs build/halvix or HALVIX_BINARY)
+//   BENCH_SMOKE=1: a few triggers of a 2 s tone, in both
 //
 // Reports (1) the time from a trigger call to the first non-silent frame at the output for a buffer already
 // in the decode cache, and (2) the decode time per MB of encoded WAV and MP3.
@@ -10,10 +11,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { closeAll } from '../../tests/e2e/harness/browser.mjs';
 import { buildAudioLab, openAudioLab } from '../../tests/e2e/page/audio-lab.mjs';
+import { sized, smoke } from '../smoke.mjs';
 
-const TRIGGERS = 40;
-const DECODES = 5;
-const SECONDS = 30;
+const TRIGGERS = sized(40, 3);
+const DECODES = sized(5, 1);
+const SECONDS = sized(30, 2);
 
 function makeFixtures(dir) {
   const wav = join(dir, 'bench.wav');
@@ -154,7 +156,7 @@ const dir = mkdtempSync(join(tmpdir(), 'halvix-audio-bench-'));
 try {
   const files = makeFixtures(dir);
   report('Chromium', await inChromium(files));
-  if (process.argv.includes('--app')) report('Halvix (WebKitGTK)', await inApp(files));
+  if (smoke || process.argv.includes('--app')) report('Halvix (WebKitGTK)', await inApp(files));
 } finally {
   rmSync(dir, { recursive: true, force: true });
 }

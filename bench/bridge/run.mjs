@@ -5,14 +5,20 @@
 //     longest gap while the scan runs.
 //   node bench/bridge/run.mjs [folder-to-scan]
 // Without a folder it makes a corpus of 2,000 files with ../shared/bench/make-corpus.sh (slow, once).
+// BENCH_SMOKE=1: a 2 MB file and a folder of twelve short files.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { startDesktop, launchApp, repoRoot } from '../../tests/e2e/harness/native.mjs';
+import { sized, smoke } from '../smoke.mjs';
 
 let folder = process.argv[2];
-if (!folder) {
+let tiny;
+if (smoke) {
+  tiny = folder = mkdtempSync(join(tmpdir(), 'halvix-bridge-bench-'));
+  execFileSync('bash', [join(repoRoot, 'bench/tiny-corpus.sh'), folder, '12'], { stdio: 'inherit' });
+} else if (!folder) {
   folder = join(tmpdir(), 'halvix-corpus-2000');
   const maker = resolve(repoRoot, '../shared/bench/make-corpus.sh');
   if (!existsSync(join(folder, 'manifest.tsv'))) execFileSync('bash', [maker, folder, '2000'], { stdio: 'inherit' });
@@ -24,7 +30,7 @@ try {
   await app.ready(30000);
   mkdirSync(app.profile.dataDir, { recursive: true });
   const big = join(app.profile.dataDir, 'big.bin');
-  const mb = 100;
+  const mb = sized(100, 2);
   const chunk = Buffer.alloc(1024 * 1024, 7);
   writeFileSync(big, Buffer.concat(Array.from({ length: mb }, () => chunk)));
 
@@ -73,4 +79,5 @@ try {
 } finally {
   await app.quit({ removeProfile: true });
   await desktop.stop();
+  if (tiny) rmSync(tiny, { recursive: true, force: true });
 }

@@ -3,7 +3,7 @@
 //
 // On a private X server with a PulseAudio null sink, driven through WebDriver:
 // - the web process's resident memory after loading eleven different five-minute tracks in turn (the deck's
-//   cache keeps at most ten, and at most 512 MiB of decoded samples), and again once the reversed copy of the
+//   cache keeps at most ten, and at most 320 MiB of decoded samples), and again once the reversed copy of the
 //   loaded track has been made;
 // - `load(track, true)` (vinyl start off) to the first non-silent sample on the master bus, for a five-minute
 //   WAV and MP3, uncached (a path not read before) and cached (the same path again); `runs` of each (5).
@@ -14,11 +14,13 @@ import { join } from 'node:path';
 import { launchApp, startDesktop, stopApp, waitFor } from '../../tests/e2e/harness/native.mjs';
 import { webProcessPids } from '../../tests/e2e/harness/procs.mjs';
 import { pcmWav } from '../../tests/e2e/harness/wav.mjs';
+import { sized } from '../smoke.mjs';
 
-const RUNS = Number(process.argv[2]) || 5;
-const SECONDS = 300;
+// BENCH_SMOKE=1: five-second tracks, one run, a short settle.
+const RUNS = sized(Number(process.argv[2]) || 5, 1);
+const SECONDS = sized(300, 5);
 const RATE = 44100;
-const SETTLE_MS = 30000;
+const SETTLE_MS = sized(30000, 500);
 
 const rssMiB = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];

@@ -1,117 +1,175 @@
-// Idle cost benchmark, run by hand:
-//   node bench/idle/idle-bench.mjs [seconds]
+// Frame-cost benchmark, run by hand after `make build`:
+//   node bench/idle/idle-bench.mjs [seconds] [starts]
 //
-// The real program on a private X server (software rendering), driven through WebDriver. For each view
-// (pads, scenes, music, settings) with nothing sounding, and for the pads view with four loop pads
-// sounding, it reads the CPU time of the host and of its web process from /proc over `seconds` (10 by
-// default) and reports it as a share of one core.
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { launchApp, sleep, startDesktop, waitFor } from '../../tests/e2e/harness/native.mjs';
-import { CLOCK_TICKS, descendants, processStat, webProcessPids } from '../../tests/e2e/harness/procs.mjs';
-import { measureAndEnter } from '../../tests/e2e/app/undriven.mjs';
-import { toneWav } from '../../tests/e2e/app/sound-fixtures.mjs';
+// On one private X server (software rendering), driven through WebDriver, in one run: the bare window
+// (build/bench/bare_window, a GTK 4 window around one WebKitGTK view) as the anchor, and the program. For
+// each it reads, from /proc, the CPU time of the host and of its web process over `seconds` (10 by
+// default) as a share of one core, the page's frame rate, the web process's resident memory idle after a
+// start, and exec to first paint over `starts` later starts (5; each on a profile started once before),
+// and prints the program's figure beside the anchor's with their ratio. Cases: idle in each view; a track
+// playing with the transport panel shown (against the bare window drawing two canvases and a meter every
+// frame, and the static one); four loop pads sounding. Variables set for the run (GSK_RENDERER, WEBKIT_*)
+// reach both. BENCH_SMOKE=1: a second each, one start, short settles.
+import { execFileSync } from 'node:child_process';
+import { freshProfile, launchApp, sleep, startDesktop, waitFor } from '../../tests/e2e/harness/native.mjs';
+import { CLOCK_TICKS, webProcessPids } from '../../tests/e2e/harness/procs.mjs';
+import { sized } from '../smoke.mjs';
+import {
+  anchorBinary,
+  cpuShare,
+  firstPaintMs,
+  frameRate,
+  median,
+  renderingEnv,
+  webRssMb,
+} from './measure.mjs';
+import { VIEWS, enterOnce, playTrack, showView, soundFourLoopPads, stopTrack } from './program-cases.mjs';
 
-const SECONDS = Number(process.argv[2]) || 10;
+const SECONDS = sized(Number(process.argv[2]) || 10, 1);
+const STARTS = sized(Number(process.argv[3]) || 5, 1);
 // Longer than the audio context keeps running after the last sound (IDLE_SUSPEND_MS in ui/audio/context.ts).
-const SETTLE_MS = 12000;
-const VIEWS = [
-  ['pads', 'Pads'],
-  ['scenes', 'Scenes'],
-  ['library', 'Music'],
-  ['settings', 'Settings'],
-];
-
-const ticksOf = (pids) => pids.reduce((sum, pid) => sum + (processStat(pid)?.ticks ?? 0), 0);
-
-/** Shares of one core (%) spent by the host, its web process and its other helpers over `seconds`. */
-async function measure(host) {
-  const web = webProcessPids(host);
-  const helpers = descendants(host)
-    .map((p) => p.pid)
-    .filter((pid) => !web.includes(pid));
-  const before = [ticksOf([host]), ticksOf(web), ticksOf(helpers)];
-  const start = process.hrtime.bigint();
-  await sleep(SECONDS * 1000);
-  const after = [ticksOf([host]), ticksOf(web), ticksOf(helpers)];
-  const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-  const share = (i) => (100 * (after[i] - before[i])) / CLOCK_TICKS / elapsed;
-  return { host: share(0), web: share(1), together: share(0) + share(1), helpers: share(2) };
-}
-
-const showView = (app, label) =>
-  app.run((text) => {
-    const button = [...document.querySelectorAll('button.nav-pill')].find((b) => b.textContent.trim() === text);
-    if (!button) throw new Error('no navigation entry ' + text);
-    button.click();
-  }, label);
-
-/** Four loop pads in bank 1 playing a long tone from the data folder, stored and loaded by a reload. */
-async function loadFourLoopPads(app) {
-  const media = join(app.profile.dataDir, 'user_media');
-  mkdirSync(media, { recursive: true });
-  const path = join(media, 'bench-tone.wav');
-  writeFileSync(path, toneWav(120));
-  await app.run((file) => {
-    const url = `asset://localhost/${encodeURIComponent(file)}`;
-    const settings = { volume: 0.85, pitch: 1, pan: 0, reverb: 0, fadeIn: 0, fadeOut: 0, attack: 0, release: 0, startOffset: 0 };
-    const pad = (id) => ({ id, source: { kind: 'empty' }, label: `Pad ${id + 1}`, color: '#3B82F6', icon: '•', mode: 'one_shot', settings });
-    const banks = [0, 1, 2, 3].map(() => Array.from({ length: 16 }, (_, id) => pad(id)));
-    for (let i = 0; i < 4; i++) {
-      const source = { kind: 'user', name: `tone ${i + 1}`, dataUrl: url, duration: 0, size: '1 KB', date: '', badge: 'audio/wav' };
-      Object.assign(banks[0][i], { source, label: `tone ${i + 1}`, mode: 'loop' });
-    }
-    const state = { banks, bankMeta: {}, activeBank: 0 };
-    localStorage.setItem('halvix-pads-v3', JSON.stringify({ state, version: 0 }));
-    location.reload();
-  }, path);
-  await waitFor(() => app.run(() => document.querySelectorAll('[data-pad-position]').length === 16), {
-    what: 'the pads after the reload',
-    timeout: 30000,
-  });
-  await waitFor(() => app.run(() => !!document.querySelector('[data-splash="finished"]')), { what: 'the splash' });
-  for (let i = 0; i < 4; i++)
-    await app.run((n) => {
-      const cell = document.querySelector(`[data-pad-position="${n}"]`);
-      cell.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }));
-      cell.dispatchEvent(new MouseEvent('mouseup', { bubbles: true, button: 0 }));
-    }, i);
-  await waitFor(() => app.run(() => document.querySelectorAll('.pad-surface-active').length === 4), {
-    what: 'four pads sounding',
-    timeout: 20000,
-  });
-}
+const SETTLE_MS = sized(12000, 500);
+const SOUNDING_MS = sized(3000, 500);
+const TRACK_SECONDS = sized(120, 20);
 
 const desktop = await startDesktop();
-const app = await launchApp(desktop);
-const rows = [];
-try {
-  await app.ready();
-  await measureAndEnter(app);
-  await waitFor(() => webProcessPids(app.pid).length > 0, { what: 'the web process' });
-  // A first start imports the default scene in the background (unpacking and copying its sounds): that
-  // is start-up work, not idle cost.
-  await waitFor(
-    () => app.run(() => JSON.parse(localStorage.getItem('halvix-settings-v2'))?.state.hasLoadedDefaultScene === true),
-    { what: 'the default scene to be imported', timeout: 120000 },
-  );
-  for (const [view, label] of VIEWS) {
-    await showView(app, label);
-    await waitFor(() => app.run((v) => !!document.querySelector(`[data-view="${v}"]`), view), { what: view });
-    await sleep(SETTLE_MS);
-    rows.push([`${label} view, idle`, await measure(app.pid)]);
+const programProfile = freshProfile();
+const anchorProfile = freshProfile();
+const cpu = [];
+const other = [];
+let rendering = {};
+
+const startProgram = () => launchApp(desktop, { profile: programProfile });
+const startAnchor = (page) =>
+  launchApp(desktop, {
+    profile: anchorProfile,
+    binary: anchorBinary,
+    args: [`--page=${page}`],
+    env: rendering,
+  });
+const webUp = (app) =>
+  waitFor(() => webProcessPids(app.pid).length > 0, {
+    what: 'the web process',
+  });
+const splashDone = (app) =>
+  waitFor(() => app.run(() => !!document.querySelector('[data-splash="finished"]')), {
+    what: 'the splash',
+    timeout: 30000,
+  });
+
+/** Runs `body` on a started program or bare window, then ends it. */
+async function withApp(start, body) {
+  const app = await start();
+  try {
+    await app.ready(30000);
+    await webUp(app);
+    return await body(app);
+  } finally {
+    await app.quit();
   }
-  await showView(app, 'Pads');
-  await loadFourLoopPads(app);
-  await sleep(3000);
-  rows.push(['Pads view, four pads sounding', await measure(app.pid)]);
-} finally {
-  await app.quit({ removeProfile: true });
-  await desktop.stop();
 }
 
-const pct = (v) => `${v.toFixed(1).padStart(6)} %`;
-console.log(`CPU over ${SECONDS} s, % of one core (${CLOCK_TICKS} ticks/s)`);
-console.log('case'.padEnd(32), 'host'.padStart(8), 'web'.padStart(8), 'together'.padStart(9), 'helpers'.padStart(9));
-for (const [name, r] of rows)
-  console.log(name.padEnd(32), pct(r.host), pct(r.web), pct(r.together).padStart(9), pct(r.helpers).padStart(9));
+try {
+  rendering = await enterOnce(await startProgram(), async (app) => {
+    await webUp(app);
+    return renderingEnv(app.pid);
+  });
+  await withApp(
+    () => startAnchor('static'),
+    async () => {},
+  );
+
+  const paints = { anchor: [], program: [] };
+  for (let i = 0; i < STARTS; i++) {
+    paints.anchor.push(await withApp(() => startAnchor('static'), firstPaintMs));
+    paints.program.push(await withApp(startProgram, firstPaintMs));
+  }
+  other.push(['later start to first paint', 'ms', median(paints.program), median(paints.anchor)]);
+
+  const anchorIdle = await withApp(
+    () => startAnchor('static'),
+    async (app) => {
+      await sleep(SETTLE_MS);
+      return {
+        rss: webRssMb(app.pid),
+        cpu: await cpuShare(app.pid, SECONDS),
+        fps: null,
+      };
+    },
+  );
+  const anchorDrawing = await withApp(
+    () => startAnchor('draw'),
+    async (app) => {
+      await sleep(SOUNDING_MS);
+      return {
+        cpu: await cpuShare(app.pid, SECONDS),
+        fps: await frameRate(app),
+      };
+    },
+  );
+
+  await withApp(startProgram, async (app) => {
+    await splashDone(app);
+    await sleep(SETTLE_MS);
+    other.push(['web-process memory, idle after start', 'MB', webRssMb(app.pid), anchorIdle.rss]);
+    for (const view of VIEWS) {
+      await showView(app, view);
+      await sleep(SETTLE_MS);
+      cpu.push([`${view[1]} view, idle`, await cpuShare(app.pid, SECONDS), null, anchorIdle]);
+    }
+    await showView(app, VIEWS[0]);
+    await playTrack(app, TRACK_SECONDS);
+    await sleep(SOUNDING_MS);
+    const playing = await cpuShare(app.pid, SECONDS);
+    cpu.push(['a track playing, transport panel', playing, await frameRate(app), anchorDrawing]);
+    await stopTrack(app);
+    await soundFourLoopPads(app);
+    await sleep(SOUNDING_MS);
+    const pads = await cpuShare(app.pid, SECONDS);
+    cpu.push(['four pads sounding', pads, await frameRate(app), anchorIdle]);
+  });
+} finally {
+  await desktop.stop();
+  programProfile.remove();
+  anchorProfile.remove();
+}
+
+const f1 = (v) => (v === null || v === undefined ? '-' : v.toFixed(1));
+const ratio = (a, b) => (b > 0 ? `${(a / b).toFixed(2)}x` : '-');
+console.log(`load: ${execFileSync('uptime').toString().trim()}`);
+console.log(
+  `rendering: ${JSON.stringify(rendering)}${process.env.GSK_RENDERER ? ` GSK_RENDERER=${process.env.GSK_RENDERER}` : ''}`,
+);
+console.log(
+  `CPU over ${SECONDS} s, % of one core (${CLOCK_TICKS} ticks/s), host + web process (X: the X server, apart); fps of the page`,
+);
+console.log(
+  'case'.padEnd(34),
+  'host'.padStart(7),
+  'web'.padStart(7),
+  'together'.padStart(9),
+  'X'.padStart(6),
+  'fps'.padStart(6),
+  '| anchor'.padStart(9),
+  'fps'.padStart(6),
+  'ratio'.padStart(8),
+);
+for (const [name, r, fps, anchor] of cpu)
+  console.log(
+    name.padEnd(34),
+    f1(r.host).padStart(7),
+    f1(r.web).padStart(7),
+    f1(r.together).padStart(9),
+    f1(r.x).padStart(6),
+    f1(fps).padStart(6),
+    `| ${f1(anchor.cpu.together)}`.padStart(9),
+    f1(anchor.fps).padStart(6),
+    ratio(r.together, anchor.cpu.together).padStart(8),
+  );
+console.log(
+  `anchors: bare window static page idle; drawing two canvases and a meter every frame for a track playing`,
+);
+for (const [name, unit, value, anchor] of other)
+  console.log(
+    `${name.padEnd(38)} ${f1(value)} ${unit} | bare window ${f1(anchor)} ${unit} | ${ratio(value, anchor)}`,
+  );

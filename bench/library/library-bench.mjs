@@ -6,17 +6,20 @@
 // time from choosing the library view until its first rows are drawn; a search keystroke until the list
 // shows the result; and a scroll from top to bottom one page per frame: each step's time from the scroll
 // to the next frame (median, 95th percentile, longest), and in Chromium the longest task the page ran
-// (the program scrolls the first 150 pages only).
+// (the program scrolls the first 150 pages only). BENCH_SMOKE=1: 300 tracks, a few pages of scroll.
 import { closeAll, launchBrowser } from '../../tests/e2e/harness/browser.mjs';
 import { envelope, openApp, returning } from '../../tests/e2e/page/app-site.mjs';
 import { freshProfile, launchApp, startDesktop } from '../../tests/e2e/harness/native.mjs';
 import { enterWorkspace } from '../../tests/e2e/app/desktop-fixtures.mjs';
 import { seedState } from '../../tests/e2e/app/state-fixtures.mjs';
+import { sized } from '../smoke.mjs';
 
-const COUNT = 20_000;
+const COUNT = sized(20_000, 300);
 // The program draws in software and a page takes it far longer than Chromium: its scroll covers the
 // first pages only, so that one WebDriver call ends within the driver's time limit.
-const PROGRAM_STEPS = 150;
+const PROGRAM_STEPS = sized(150, 3);
+// "Track 1999" and "Track 19990" to "Track 19999" at 20,000 tracks: eleven of them.
+const SEARCH = `track ${COUNT / 10 - 1}`;
 const which = process.argv[2] ?? 'both';
 const runs = Number(process.argv[3]) || 1;
 
@@ -57,15 +60,27 @@ async function measureMount() {
   return performance.now() - start;
 }
 
-async function typeSearch(text, done) {
+/**
+ * Types `text` into the search field and waits until the list shows its result: only rows of tracks whose
+ * title has `text` in it, or, with an empty text, a row of any other. (Not a count of rows: the list
+ * draws only the rows the screen has room for, which may be fewer than the matches.)
+ */
+async function typeSearch(text, matching) {
   const frame = () => new Promise(requestAnimationFrame);
   const input = document.querySelector('[placeholder^="Search tracks"]');
   const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
-  const rows = () => document.querySelectorAll('[data-track-id]').length;
+  const titles = () =>
+    [...document.querySelectorAll('[data-track-id]')].map((row) => row.textContent.toLowerCase());
+  const shown = () => {
+    const all = titles();
+    return text
+      ? all.length > 0 && all.every((t) => t.includes(matching))
+      : all.some((t) => !t.includes(matching));
+  };
   const start = performance.now();
   setter.call(input, text);
   input.dispatchEvent(new Event('input', { bubbles: true }));
-  while (!(done === 'few' ? rows() <= 12 : rows() > 12)) await frame();
+  while (!shown()) await frame();
   return performance.now() - start;
 }
 
@@ -105,8 +120,8 @@ async function measureScroll(maxSteps) {
 async function measure(run, maxSteps = 1e9) {
   await run(settled);
   const mount = await run(measureMount);
-  const keystroke = await run(typeSearch, 'track 1999', 'few');
-  await run(typeSearch, '', 'many');
+  const keystroke = await run(typeSearch, SEARCH, SEARCH);
+  await run(typeSearch, '', SEARCH);
   const scroll = await run(measureScroll, maxSteps);
   return { mount, keystroke, scroll };
 }

@@ -7,10 +7,12 @@
 // the page's peak cache), as the page clock sees it, up to the first frame in which all are drawn.
 import { closeAll } from "../../tests/e2e/harness/browser.mjs";
 import { openPadsLab, wavBytes } from "../../tests/e2e/page/pads-lab.mjs";
+import { sized } from "../smoke.mjs";
 
+// BENCH_SMOKE=1: one-second sounds, one warm run.
 const PADS = 16;
-const SECONDS = 30;
-const WARM_RUNS = 7;
+const SECONDS = sized(30, 1);
+const WARM_RUNS = sized(7, 1);
 
 const files = {};
 const tone = wavBytes({ seconds: SECONDS, channels: 2 });

@@ -8,9 +8,12 @@
 // that reorders rows. The frame after a label edit also carries the library's stored write (every track).
 import { closeAll, launchBrowser } from '../../tests/e2e/harness/browser.mjs';
 import { envelope, openApp, returning } from '../../tests/e2e/page/app-site.mjs';
+import { sized } from '../smoke.mjs';
 
-const COUNT = 20_000;
-const QUEUED = 2_000;
+// BENCH_SMOKE=1: 200 tracks, 20 queued, one round.
+const COUNT = sized(20_000, 200);
+const QUEUED = sized(2_000, 20);
+const ROUNDS = sized(3, 1);
 const tracks = Array.from({ length: COUNT }, (_, i) => ({
   id: `fs-1-${i}-x`,
   title: `Track ${i}`,
@@ -100,7 +103,7 @@ try {
   console.log(`tracks: ${COUNT}, queue: ${QUEUED}`);
   console.log(`panel mount to first rows: ${show(mount)}`);
   // A shared machine makes single figures noisy: each act is timed in several rounds.
-  for (let round = 1; round <= 3; round++) {
+  for (let round = 1; round <= ROUNDS; round++) {
     await page.click('[data-row-id] [data-label-button]');
     const label = await timed(
       new Function(`
@@ -114,10 +117,10 @@ try {
     );
 
     await page.evaluate((id) => window.__halvixStores.useLibrary.getState().select(id), `fs-1-${round}-x`);
-    await page.waitForSelector('[title="Queue selected track"]:not([disabled])');
+    await page.waitForSelector('[aria-label="Queue selected track"]:not([disabled])');
     const before = await page.evaluate(rowsHeight);
     const add = await timed(
-      () => document.querySelector('[title="Queue selected track"]').click(),
+      () => document.querySelector('[aria-label="Queue selected track"]').click(),
       new Function(`return document.querySelector('[data-rows-scroller] > div').offsetHeight > ${before}`),
     );
 

@@ -3,23 +3,31 @@
 # Scan throughput over CORPUS (made by make-corpus.sh) for the native command and the tools it is compared
 # with, warm (files in the page cache) and cold (the corpus's files dropped from the cache before each run
 # with posix_fadvise; folder entries stay cached). Each figure is the median of RUNS runs.
+# BENCH_SMOKE=1: one run of each over twelve short files (BUILD_DIR from BENCH_BUILD, else build/).
 set -euo pipefail
-corpus=$(realpath "$1"); build=$(realpath "$2"); runs=${3:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/../.." && pwd)
+if [ "${BENCH_SMOKE:-}" = 1 ]; then
+  corpus=$(mktemp -d); trap 'rm -rf "$corpus"' EXIT
+  bash "$src/bench/tiny-corpus.sh" "$corpus" 12
+  build=$(realpath "${BENCH_BUILD:-$src/build}"); runs=1
+else
+  corpus=$(realpath "$1"); build=$(realpath "$2"); runs=${3:-3}
+fi
 bin=$build/bench/scan_bench
-mkdir -p "$build/bench"
-cmake --build "$build" --target halvix_app > /dev/null
-g++ -std=c++23 -O2 -DNDEBUG -I"$src/src" -I"$src/shell/include" "$here/scan_bench.cpp" \
-    "$build/src/libhalvix_app.a" $(pkg-config --cflags --libs taglib libsodium sqlite3) -pthread -o "$bin"
+cmake --build "$build" --target scan_bench > /dev/null
 
-py=python3
+tools=("command|$bin scan $corpus" "taglib-seq|$bin seq $corpus" "music-metadata|node $here/mm_scan.cjs $corpus")
+py=
 for cand in /usr/bin/python3 python3; do
   if "$cand" -c 'import mutagen' 2>/dev/null; then py=$cand; break; fi
 done
-
-tools=("command|$bin scan $corpus" "taglib-seq|$bin seq $corpus" "music-metadata|node $here/mm_scan.cjs $corpus"
-       "mutagen|$py $here/mutagen_scan.py $corpus" "floor-64k|$bin floor $corpus")
+if [ -n "$py" ]; then
+  tools+=("mutagen|$py $here/mutagen_scan.py $corpus")
+else
+  echo "mutagen: left out, Python's mutagen is not installed (apt-get install python3-mutagen)"
+fi
+tools+=("floor-64k|$bin floor $corpus")
 
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 measure() {  # measure warm|cold COMMAND...: prints "files seconds"

@@ -4,8 +4,10 @@
 // yet); with --same-profile every run uses one profile that an untimed run has started once (a later start).
 import { rmSync } from 'node:fs';
 import { startDesktop, launchApp, waitFor, freshProfile } from '../../tests/e2e/harness/native.mjs';
+import { sized } from '../smoke.mjs';
 
-const runs = Number(process.argv.find((a) => /^\d+$/.test(a)) || 5);
+// BENCH_SMOKE=1: one run.
+const runs = sized(Number(process.argv.find((a) => /^\d+$/.test(a)) || 5), 1);
 const sameProfile = process.argv.includes('--same-profile');
 const desktop = await startDesktop();
 const shared = sameProfile ? freshProfile() : null;

@@ -1,5 +1,6 @@
-// commit_bench [RUNS=20]: the host's commit time per batch of the stored state, in a fresh database in
-// /tmp: a batch holding a 20,000-track library (covers as addresses), and a batch of one small setting.
+// commit_bench [RUNS=20] [TRACKS=20000]: the host's commit time per batch of the stored state, in a fresh
+// database in /tmp: a batch holding a library of TRACKS tracks (covers as addresses), and a batch of one
+// small setting.
 // Prints the median and the slowest of RUNS commits of each, in milliseconds.
 #include <algorithm>
 #include <chrono>
@@ -13,9 +14,9 @@
 
 namespace {
 
-std::string library(int variant) {
+std::string library(int tracks, int variant) {
     std::string out = R"({"state":{"tracks":[)";
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < tracks; ++i) {
         if (i) out += ',';
         const std::string n = std::to_string(i);
         out +=
@@ -54,6 +55,11 @@ figures time_commits(halvix::state::state_db& db, int runs, F&& value_of) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int tracks = argc > 2 ? std::atoi(argv[2]) : 20000;
+    if (runs < 1 || tracks < 1) {
+        std::fprintf(stderr, "usage: commit_bench [RUNS>0] [TRACKS>0]\n");
+        return 2;
+    }
     const auto dir =
         std::filesystem::temp_directory_path() / ("halvix-commit-bench-" + std::to_string(::getpid()));
     auto db = halvix::state::state_db::open(dir / "halvix.db");
@@ -61,7 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", db.error().c_str());
         return 1;
     }
-    std::vector<std::string> values{library(0), library(1)};
+    std::vector<std::string> values{library(tracks, 0), library(tracks, 1)};
     const auto big = time_commits(**db, runs, [&](int r) {
         return std::pair<std::string, std::string>("halvix-library-v2",
                                                    values[static_cast<std::size_t>(r % 2)]);
@@ -71,8 +77,8 @@ int main(int argc, char** argv) {
             "halvix-settings-v2",
             R"({"state":{"masterVolume":0.)" + std::to_string(r % 10) + R"(},"version":0})");
     });
-    std::printf("library batch (%.1f MB): median %.1f ms, slowest %.1f ms\n", values[0].size() / 1e6,
-                big.median, big.worst);
+    std::printf("library batch (%d tracks, %.1f MB): median %.1f ms, slowest %.1f ms\n", tracks,
+                static_cast<double>(values[0].size()) / 1e6, big.median, big.worst);
     std::printf("one-setting batch: median %.2f ms, slowest %.2f ms\n", small.median, small.worst);
     db->reset();
     std::filesystem::remove_all(dir);

@@ -1,10 +1,12 @@
 // The stored state as the page sees it in the real program, with a 20,000-track library (covers as
 // addresses): hydration (snapshot request to every store filled) at a restart, and the main-thread cost of
 // adding one track (serialise + hand-over) and of a search keystroke. Medians of RUNS (default 5).
-//   node bench/state/page.mjs [runs]
+//   node bench/state/page.mjs [runs]      BENCH_SMOKE=1: 200 tracks, one run
 import { freshProfile, launchApp, startDesktop } from '../../tests/e2e/harness/native.mjs';
+import { sized } from '../smoke.mjs';
 
-const runs = Number(process.argv[2] || 5);
+const runs = sized(Number(process.argv[2] || 5), 1);
+const COUNT = sized(20000, 200);
 const desktop = await startDesktop();
 const profile = freshProfile();
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -18,8 +20,8 @@ const start = async () => {
   return app;
 };
 
-const tracks = () =>
-  Array.from({ length: 20000 }, (_, i) => ({
+const tracks = (count) =>
+  Array.from({ length: count }, (_, i) => ({
     id: `track-${i}`,
     title: `Track ${i}`,
     artist: `Artist ${i % 300}`,
@@ -36,12 +38,12 @@ const tracks = () =>
 
 try {
   let app = await start();
-  const size = await app.run(async (src) => {
+  const size = await app.run(async (src, count) => {
     const s = window.__halvixStores;
-    s.useLibrary.setState({ tracks: (0, eval)(src)() });
+    s.useLibrary.setState({ tracks: (0, eval)(src)(count) });
     await s.flushStoredState();
     return JSON.stringify({ state: { tracks: s.useLibrary.getState().tracks }, version: 0 }).length;
-  }, tracks.toString());
+  }, tracks.toString(), COUNT);
   await app.key('ctrl+q');
   await app.exitStatus();
   await app.quit();
@@ -68,7 +70,7 @@ try {
       const key = performance.now() - t;
       return { hydration: filled.startTime - req.startTime, add, key, n };
     });
-    if (f.n < 20000) throw new Error(`only ${f.n} tracks hydrated`);
+    if (f.n < COUNT) throw new Error(`only ${f.n} tracks hydrated`);
     hydration.push(f.hydration);
     adds.push(f.add);
     keys.push(f.key);

@@ -4,8 +4,10 @@
 // On a private X server with a PulseAudio null sink, driven through WebDriver, for a five-minute WAV and MP3
 // (vinyl start off, every track with a tempo so no guess runs), `runs` of each (3):
 // - the silence at a natural end in "none" mode, from the last sound of one queue item to the first of the
-//   next, which the panel decoded in advance, as the null sink plays it (the longest run of quiet frames in
-//   the capture), and how much of it the decoded files hold themselves (an MP3's encoder padding);
+//   next, as the null sink plays it (the longest run of quiet frames in the capture): with the next item
+//   decoded in advance (target under 5 ms), and with it not ready (the end comes 0.3 s after the start, before
+//   the pre-decode can finish); and how much of it the decoded files hold themselves (an MP3's encoder
+//   padding);
 // - a click on a queue row to the first sound on the music bus, for an item decoded in advance and one
 //   not read before.
 // The first sound is read from an analyser on the music bus (its last 256 samples), polled by the page about
@@ -17,10 +19,12 @@ import { launchApp, startDesktop, stopApp, waitFor } from '../../tests/e2e/harne
 import { pcmWav } from '../../tests/e2e/harness/wav.mjs';
 import { enterWorkspace } from '../../tests/e2e/app/desktop-fixtures.mjs';
 import { storesReady } from '../../tests/e2e/app/state-fixtures.mjs';
-import { startRecorder } from '../../tests/e2e/app/sound-fixtures.mjs';
+import { queueFiles, startRecorder } from '../../tests/e2e/app/sound-fixtures.mjs';
+import { sized } from '../smoke.mjs';
 
-const RUNS = Number(process.argv[2]) || 3;
-const SECONDS = 300;
+// BENCH_SMOKE=1: five-second tracks, one run.
+const RUNS = sized(Number(process.argv[2]) || 3, 1);
+const SECONDS = sized(300, 5);
 const RATE = 44100;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -84,27 +88,10 @@ try {
   };
 
   // The library tracks and the queue, as an import and the track menu leave them; vinyl start off.
-  const queueUp = (paths) =>
-    app.run((paths) => {
-      const { useLibrary, usePlaylists, useSettings } = window.__halvixStores;
-      const { musicPlayer } = window.__halvixDeck;
-      musicPlayer.stop();
-      musicPlayer.vinylStartTime = 0;
-      useSettings.getState().set('transitionMode', 'none');
-      const tracks = paths.map((url) => ({
-        id: url,
-        title: url.slice(url.lastIndexOf('/') + 1),
-        artist: '',
-        album: '',
-        durationSec: 0,
-        bpm: 120,
-        url,
-        source: 'imported',
-        addedAt: 1,
-      }));
-      useLibrary.getState().addTracks(tracks);
-      usePlaylists.getState().setQueue(paths, 0);
-    }, paths);
+  const queueUp = async (paths) => {
+    await queueFiles(app, paths, 'none');
+    await app.run(() => (window.__halvixDeck.musicPlayer.vinylStartTime = 0));
+  };
 
   // Sound on the music bus, read as often as the page allows: `__probe(wanted, ms)` answers the time at which
   // `wanted(sounding)` first holds over the analyser's last `fftSize` samples, or null after `ms`.
@@ -171,9 +158,10 @@ try {
     return at.t - started;
   };
 
-  // The first item played from its row, its last second sought once the second item is decoded, and the
-  // silence between them measured at the natural end.
-  const endGap = async (first, second) => {
+  // The first item played from its row, sought to near its end, and the silence between it and the second
+  // measured at the natural end. Ready: the second is decoded first and the last second is played. Not ready:
+  // the seek goes to 0.3 s before the end at once, while the second is still being decoded.
+  const endGap = async (first, second, ready) => {
     await app.run(async () => {
       await window.__halvixDeck.musicPlayer.context().resume();
       document.querySelector('[data-row-id] [data-row-title]').click();
@@ -184,8 +172,34 @@ try {
           const { musicPlayer } = window.__halvixDeck;
           return musicPlayer.track?.url === first && musicPlayer.getState() === 'playing';
         }, first),
-      { what: `${first} playing`, timeout: 60000 },
+      { what: `${first} playing`, timeout: 60000, interval: ready ? 50 : 5 },
     );
+    // A fresh track plays from its head: a seek past it holds until the whole is in, so the whole first.
+    await decoded(first);
+    if (ready) await decoded(second);
+    const from = recorder.mark();
+    const decodedAtSeek = await app.run(
+      (second, before) => {
+        const { musicPlayer, preloadTrackBuffer } = window.__halvixDeck;
+        musicPlayer.seek(musicPlayer.getDuration() - before);
+        return preloadTrackBuffer.cache.keys().includes(second);
+      },
+      second,
+      ready ? 1 : 0.3,
+    );
+    const next = await waitFor(
+      () =>
+        app.run((first) => {
+          const { musicPlayer } = window.__halvixDeck;
+          const url = musicPlayer.track?.url;
+          return url !== first && musicPlayer.getState() === 'playing' && { url };
+        }, first),
+      { what: `the end of ${first}`, timeout: 60000, interval: 20 },
+    );
+    // The capture runs a little behind the page: a further 800 ms of it, the next item sounding.
+    const end = recorder.mark() + 0.8 * RATE * 4;
+    await waitFor(() => recorder.mark() >= end, { what: 'the capture', timeout: 10000 });
+    await app.run(() => window.__halvixDeck.musicPlayer.stop());
     await decoded(second);
     // The silence the decoded files hold themselves: the end of the first, the start of the second.
     const inFiles = await app.run(
@@ -207,25 +221,7 @@ try {
       first,
       second,
     );
-    const from = recorder.mark();
-    await app.run(() => {
-      const { musicPlayer } = window.__halvixDeck;
-      musicPlayer.seek(musicPlayer.getDuration() - 1);
-    });
-    const next = await waitFor(
-      () =>
-        app.run((first) => {
-          const { musicPlayer } = window.__halvixDeck;
-          const url = musicPlayer.track?.url;
-          return url !== first && musicPlayer.getState() === 'playing' && { url };
-        }, first),
-      { what: `the end of ${first}`, timeout: 20000, interval: 20 },
-    );
-    // The capture runs a little behind the page: a further 800 ms of it, the next item sounding.
-    const end = recorder.mark() + 0.8 * RATE * 4;
-    await waitFor(() => recorder.mark() >= end, { what: 'the capture', timeout: 10000 });
-    await app.run(() => window.__halvixDeck.musicPlayer.stop());
-    return { heardGap: longestInnerQuiet(recorder.pcm(from, end)), inFiles, next: next.url };
+    return { heardGap: longestInnerQuiet(recorder.pcm(from, end)), inFiles, next: next.url, decodedAtSeek };
   };
 
   const results = {};
@@ -235,14 +231,22 @@ try {
   ]) {
     const inFiles = [];
     const heardGaps = [];
+    const notReady = { gaps: [], ready: 0 };
     const fromRow = { predecoded: [], uncached: [] };
     for (let r = 0; r < RUNS; r++) {
       const [a, b] = [fresh(file), fresh(file)];
       await queueUp([a, b]);
-      const { heardGap, inFiles: silent, next } = await endGap(a, b);
+      const { heardGap, inFiles: silent, next } = await endGap(a, b, true);
       if (next !== b) throw new Error(`the end of ${a} led to ${next}`);
       inFiles.push(silent);
       heardGaps.push(heardGap);
+
+      const [c, d] = [fresh(file), fresh(file)];
+      await queueUp([c, d]);
+      const late = await endGap(c, d, false);
+      if (late.next !== d) throw new Error(`the end of ${c} led to ${late.next}`);
+      notReady.gaps.push(late.heardGap);
+      if (late.decodedAtSeek) notReady.ready++;
 
       const cold = fresh(file);
       await queueUp([cold]);
@@ -251,15 +255,19 @@ try {
       await queueUp([warm]);
       fromRow.predecoded.push(await rowToSound(warm, true));
     }
-    results[kind] = { inFiles, heardGaps, ...fromRow };
+    results[kind] = { inFiles, heardGaps, notReady, ...fromRow };
   }
 
   const ms = (xs) => `median ${median(xs).toFixed(1)} ms (${xs.map((x) => x.toFixed(1)).join(', ')})`;
-  for (const [kind, { inFiles, heardGaps, predecoded, uncached }] of Object.entries(results)) {
+  for (const [kind, { inFiles, heardGaps, notReady, predecoded, uncached }] of Object.entries(results)) {
     console.log(
       `${kind} silence at a natural end in "none", next item pre-decoded, on the sink: ${ms(heardGaps)}`,
     );
     console.log(`  of which in the decoded files (end of one, start of the next): ${ms(inFiles)}`);
+    console.log(
+      `${kind} silence at a natural end in "none", next item not ready: ${ms(notReady.gaps)}` +
+        ` (${notReady.ready} of ${notReady.gaps.length} runs had it decoded at the seek after all)`,
+    );
     console.log(`${kind} queue row to sound, pre-decoded:     ${ms(predecoded)}`);
     console.log(`${kind} queue row to sound, not pre-decoded: ${ms(uncached)}`);
   }

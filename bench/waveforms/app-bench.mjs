@@ -1,5 +1,6 @@
 // Deck waveform load benchmark in the real program, run by hand after `make build`:
 //   node bench/waveforms/app-bench.mjs
+//   BENCH_SMOKE=1: a 15 s WAV only
 //
 // For a generated stereo 44.1 kHz WAV of 5 and of 60 minutes, read by its path through the native read:
 // the deck loads it paused, then the clock runs from the end of the load (decoded, on the deck) until both
@@ -11,6 +12,7 @@ import { createWriteStream, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { once } from 'node:events';
 import { startDesktop, launchApp, waitFor } from '../../tests/e2e/harness/native.mjs';
+import { sized } from '../smoke.mjs';
 
 /** Writes a 16-bit stereo WAV of a 440 Hz sine with a slow swell, in chunks (an hour is 635 MB). */
 async function writeTone(path, seconds, rate = 44100) {
@@ -79,7 +81,7 @@ try {
     return longest;
   });
   console.log(`baseline: longest frame gap ${Math.round(idleGap)} ms over 2 s with nothing loading`);
-  for (const minutes of [5, 60]) {
+  for (const minutes of sized([5, 60], [0.25])) {
     const path = join(app.profile.home, `bench-${minutes}.wav`);
     await writeTone(path, minutes * 60);
     const result = await app.run(

@@ -1,5 +1,6 @@
 // Deck waveform load benchmark, run by hand:
 //   node bench/waveforms/waveforms-bench.mjs
+//   BENCH_SMOKE=1: a 15 s track only
 //
 // Chromium, the waveform lab page (overview, zoomed waveform, meter and cover over a fake deck). For a
 // generated stereo track of 5 and of 60 minutes at 44.1 kHz, made before the clock starts: the time from
@@ -7,13 +8,14 @@
 // over the samples, the longest gap between two animation frames meanwhile and the longest task.
 import { closeAll } from "../../tests/e2e/harness/browser.mjs";
 import { openLab } from "../../tests/e2e/page/pads-lab.mjs";
+import { sized } from "../smoke.mjs";
 
 const lab = await openLab("waveforms", {}, (p) =>
   p.waitForFunction(() => "deckLab" in globalThis),
 );
 const { page } = lab;
 try {
-  for (const minutes of [5, 60]) {
+  for (const minutes of sized([5, 60], [0.25])) {
     const id = `bench-${minutes}`;
     await page.evaluate(
       ([id, seconds]) => globalThis.deckLab.prepare(id, seconds),
