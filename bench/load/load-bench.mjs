@@ -147,11 +147,14 @@ try {
     await idle();
     const mark = recorder.mark();
     await app.run(start, ...args);
-    const at = await waitFor(() => firstSound(pcm(), mark), {
-      what: 'the first sound',
-      timeout: 60000,
-      interval: 100,
-    });
+    // A sound in the first window is at 0 s, which is a finding, not a miss.
+    const { at } = await waitFor(
+      () => {
+        const s = firstSound(pcm(), mark);
+        return s !== null && { at: s };
+      },
+      { what: 'the first sound', timeout: 60000, interval: 100 },
+    );
     await app.run(() => {
       window.__halvixDeck.musicPlayer.stop();
       window.__osc?.stop();
