@@ -69,6 +69,25 @@ describe('the road of a track into sound', () => {
     expect(next).toBe(file.length);
   });
 
+  it('reads nothing past the head until the head is decoded', async () => {
+    const file = wav(40);
+    const { d, reads } = deps(file);
+    let release: (b: AudioBuffer) => void = () => {};
+    d.decode = vi
+      .fn()
+      .mockReturnValueOnce(new Promise<AudioBuffer>((resolve) => (release = resolve)))
+      .mockResolvedValue(fakeTrackBuffer(40, 1000));
+    const road = openTrackRoad('/music/long.wav', 0, d);
+    await vi.waitFor(() => expect(d.decode).toHaveBeenCalledTimes(1));
+    const headEnd = Math.max(...reads.map(([offset, length]) => offset + length));
+    // A turn of the task loop: a read of the rest would have begun in it.
+    await new Promise((r) => setTimeout(r, 0));
+    expect(Math.max(...reads.map(([offset, length]) => offset + length))).toBe(headEnd);
+    release(fakeTrackBuffer(MIN_HEAD_SECONDS, 1000));
+    expect((await road.whole).duration).toBe(40);
+    expect(Math.max(...reads.map(([offset, length]) => offset + length))).toBe(file.length);
+  });
+
   it('takes the whole-file road alone where the head is refused, and fetches what is no plain path', async () => {
     const { d } = deps(wav(40));
     d.decode = vi

@@ -33,7 +33,7 @@ const realDeps: RoadDeps = {
 
 /**
  * Starts reading and decoding `url` (`hint`: the length the library knows, 0 when unknown). The whole
- * file's read begins once the head's bytes are in and reuses them; a head that cannot be had is null, and
+ * file's read begins once the head is decoded and reuses its bytes; a head that cannot be had is null, and
  * the whole then stands alone. A failed read or decode of the whole rejects `whole`.
  */
 export function openTrackRoad(url: string, hint: number, deps: RoadDeps = realDeps): TrackRoad {
@@ -63,6 +63,9 @@ export function openTrackRoad(url: string, hint: number, deps: RoadDeps = realDe
     }
   });
   const whole = start.then(async ({ size, first }) => {
+    // The rest waits for the head's decoding: its pieces arriving meanwhile would hold the page's thread
+    // the head's answer and first sound need.
+    await head.catch(() => null);
     const bytes = new Uint8Array(size);
     bytes.set(first);
     const rest = await readPieces(pieces, url, first.length, size, { into: bytes.subarray(first.length) });
