@@ -44,26 +44,12 @@ export async function decodeAudioSource(
   source: string,
   { timeoutMs }: DecodeOptions = {},
 ): Promise<AudioBuffer> {
-  const ctx = getAudioContext();
   const bytes = await readAudioBytes(source);
-  // WebKit's decoder never settles for no bytes at all (an empty file), which would hold a load for ever.
-  if (bytes.byteLength === 0) throw new Error(DECODE_FAILED);
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const timeout =
-    timeoutMs === undefined
-      ? []
-      : [
-          new Promise<never>((_, reject) => {
-            timer = setTimeout(() => reject(new Error('Decode timeout')), timeoutMs);
-          }),
-        ];
   let buffer: AudioBuffer;
   try {
-    buffer = await Promise.race([ctx.decodeAudioData(bytes), ...timeout]);
+    buffer = await decodeWithin(bytes, timeoutMs);
   } catch {
     throw new Error(DECODE_FAILED);
-  } finally {
-    clearTimeout(timer);
   }
   scrubNonFinite(buffer);
   return buffer;
@@ -97,20 +83,32 @@ export async function decodeTrackBytes(
   bytes: ArrayBuffer,
   boundMs = decodeBoundMs(bytes.byteLength),
 ): Promise<AudioBuffer> {
+  const buffer = await decodeWithin(bytes, boundMs);
+  await scrubInSlices(buffer);
+  return buffer;
+}
+
+/**
+ * The shared context's decoding of `bytes`, given up after `boundMs` (none when absent) with
+ * DECODE_TIMED_OUT; any other failure rejects with DECODE_FAILED.
+ */
+async function decodeWithin(bytes: ArrayBuffer, boundMs?: number): Promise<AudioBuffer> {
   // WebKit's decoder never settles for no bytes at all (an empty file), which would hold a load for ever.
   if (bytes.byteLength === 0) throw new Error(DECODE_FAILED);
   let timer: ReturnType<typeof setTimeout> | undefined;
-  const bound = new Promise<never>((_, reject) => {
-    timer = setTimeout(() => reject(new Error(DECODE_TIMED_OUT)), boundMs);
-  });
-  let buffer: AudioBuffer;
+  const bound =
+    boundMs === undefined
+      ? []
+      : [
+          new Promise<never>((_, reject) => {
+            timer = setTimeout(() => reject(new Error(DECODE_TIMED_OUT)), boundMs);
+          }),
+        ];
   try {
-    buffer = await Promise.race([getAudioContext().decodeAudioData(bytes), bound]);
+    return await Promise.race([getAudioContext().decodeAudioData(bytes), ...bound]);
   } catch (error) {
     throw error instanceof Error && error.message === DECODE_TIMED_OUT ? error : new Error(DECODE_FAILED);
   } finally {
     clearTimeout(timer);
   }
-  await scrubInSlices(buffer);
-  return buffer;
 }
