@@ -76,13 +76,14 @@ describe('the head of a track', () => {
     expect(shaped.length).toBeGreaterThan(tag.length + (MIN_HEAD_SECONDS * 44100 * 418) / 1152);
   });
 
-  it('reads an MP4 with its index first as a prefix, and has no head for one whose index comes last', async () => {
-    const box = (type: string, size: number) => [
-      ...be32(size),
-      ...text(type),
-      ...new Array(size - 8).fill(0),
-    ];
-    const body = 4_000_000;
+  const box = (type: string, size: number, fill = 0) => [
+    ...be32(size),
+    ...text(type),
+    ...new Array(size - 8).fill(fill),
+  ];
+  const body = 4_000_000;
+
+  it('reads an MP4 with its index first as a prefix', async () => {
     const indexFirst = new Uint8Array([
       ...box('ftyp', 24),
       ...box('moov', 1000),
@@ -92,11 +93,46 @@ describe('the head of a track', () => {
     const file = new Uint8Array(indexFirst.length + body);
     file.set(indexFirst);
     expect((await plan(file, 300))?.end).toBeGreaterThan(1024);
-    const indexLast = new Uint8Array(file.length);
-    indexLast.set([...box('ftyp', 24), ...be32(body), ...text('mdat')]);
-    expect(await plan(indexLast, 300)).toBeNull();
     // Without a known length the share of the samples cannot be told.
     expect(await plan(file, 0)).toBeNull();
+  });
+
+  it.each([
+    ['a 32-bit', 8],
+    ['a 64-bit', 16],
+  ])(
+    'heads an MP4 whose index comes last (%s samples box) with the box cut and the index after it',
+    async (_, header) => {
+      const index = box('moov', 1000, 7);
+      const file = new Uint8Array(24 + header + body + index.length);
+      const size =
+        header === 8
+          ? [...be32(header + body), ...text('mdat')]
+          : [...be32(1), ...text('mdat'), ...be32(0), ...be32(header + body)];
+      file.set([...box('ftyp', 24), ...size]);
+      for (let i = 24 + header; i < 24 + header + body; i++) file[i] = i & 255;
+      file.set(index, 24 + header + body);
+      const head = (await plan(file, 300))!;
+      expect(head.end).toBeGreaterThan(24 + header + (body * MIN_HEAD_SECONDS) / 300 - 1);
+      expect(head.end).toBeLessThan(24 + header + body);
+      const shaped = new Uint8Array(head.shape(file.slice(0, head.end)));
+      expect(shaped.length).toBe(head.end + index.length);
+      // The samples kept are the file's own, at the offsets the index names.
+      expect(shaped.subarray(0, head.end).findIndex((b, i) => i >= 24 + header && b !== file[i])).toBe(-1);
+      const view = new DataView(shaped.buffer);
+      const cut = header === 8 ? view.getUint32(24) : view.getUint32(32) * 2 ** 32 + view.getUint32(36);
+      expect(cut).toBe(head.end - 24);
+      expect([...shaped.subarray(head.end)]).toEqual(index);
+    },
+  );
+
+  it('has no head for an MP4 whose samples run to its end or whose index is nowhere', async () => {
+    const toEnd = new Uint8Array(24 + 8 + body);
+    toEnd.set([...box('ftyp', 24), ...be32(0), ...text('mdat')]);
+    expect(await plan(toEnd, 300)).toBeNull();
+    const noIndex = new Uint8Array(24 + 8 + body);
+    noIndex.set([...box('ftyp', 24), ...be32(8 + body), ...text('mdat')]);
+    expect(await plan(noIndex, 300)).toBeNull();
   });
 
   it('finds where a FLAC file’s audio starts past a large picture, and its length from STREAMINFO', async () => {

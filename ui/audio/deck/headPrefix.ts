@@ -1,7 +1,8 @@
 // The head of a track: the first seconds of its file as bytes a decoder takes alone, so the deck can sound
 // before the whole file has been read and decoded. WAV: the header with its sizes cut to the frames kept;
-// MP3: whole frames only; FLAC, Ogg and MP4 with its index in front: a plain prefix. Anything else (an
-// MP4 whose index sits at the end, an unknown file) has no head and takes the whole-file road.
+// MP3: whole frames only; FLAC, Ogg and MP4 with its index in front: a plain prefix; MP4 with its index
+// behind the samples: a prefix with the samples box cut short and the index after it. Anything else (an
+// unknown file) has no head and takes the whole-file road.
 
 /** Reads `length` bytes of the file from `offset` (fewer at its end). */
 export type RangeRead = (offset: number, length: number) => Promise<Uint8Array>;
@@ -173,23 +174,82 @@ async function mp4Plan(
   hint: number,
   read: RangeRead,
 ): Promise<HeadPlan | null> {
-  // Top-level boxes: only an index (moov) before the samples (mdat) lets a prefix decode.
+  // Top-level boxes: the index (moov) before the samples (mdat) makes a plain prefix decodable.
+  if (!(hint > 0)) return null;
   let at = 0;
   for (let boxes = 0; boxes < 64 && at + 8 <= size; boxes++) {
-    const header = at + 16 <= probe.length ? probe.subarray(at, at + 16) : await read(at, 16);
-    if (header.length < 8) return null;
-    const type = ascii(header, 4, 4);
-    let length = u32be(header, 0);
-    if (length === 1 && header.length >= 16) length = u32be(header, 8) * 2 ** 32 + u32be(header, 12);
-    if (type === 'mdat') return null;
-    if (type === 'moov') {
-      if (!(hint > 0)) return null;
-      return prefixPlan(at + length, size, hint, 100);
-    }
-    if (length < 8) return null;
-    at += length;
+    const box = await topBox(probe, at, read);
+    if (!box) return null;
+    if (box.type === 'mdat') return indexBehind(at, box, size, hint, read);
+    if (box.type === 'moov') return prefixPlan(at + box.length, size, hint, 100);
+    at += box.length;
   }
   return null;
+}
+
+interface TopBox {
+  type: string;
+  length: number;
+  header: number;
+}
+
+/** The top-level box at `at`; null where none is, or one runs to the file's end (length 0). */
+async function topBox(probe: Uint8Array, at: number, read: RangeRead): Promise<TopBox | null> {
+  const header = at + 16 <= probe.length ? probe.subarray(at, at + 16) : await read(at, 16);
+  if (header.length < 8) return null;
+  const length = u32be(header, 0);
+  const box = { type: ascii(header, 4, 4), length, header: 8 };
+  if (length === 1) {
+    if (header.length < 16) return null;
+    Object.assign(box, { length: u32be(header, 8) * 2 ** 32 + u32be(header, 12), header: 16 });
+  }
+  return box.length < box.header ? null : box;
+}
+
+/** The most an index read from behind the samples may take (an hour of AAC has about 0.6 MB). */
+const MAX_INDEX_BYTES = 16 * 2 ** 20;
+
+/**
+ * An MP4 whose index (moov) follows its samples (mdat), as ffmpeg writes by default: the head is the
+ * file's start with the samples box cut where the head ends and the index read from behind placed after
+ * it. Its chunk offsets stay true, and the decoder ends at the last whole sample there.
+ */
+async function indexBehind(
+  mdat: number,
+  samples: TopBox,
+  size: number,
+  hint: number,
+  read: RangeRead,
+): Promise<HeadPlan | null> {
+  const samplesEnd = mdat + samples.length;
+  let at = samplesEnd;
+  for (let boxes = 0; boxes < 16 && at + 8 <= size; boxes++) {
+    const box = await topBox(new Uint8Array(0), at, read);
+    if (!box || at + box.length > size) return null;
+    if (box.type === 'moov') {
+      if (box.length > MAX_INDEX_BYTES) return null;
+      const index = await read(at, box.length);
+      const prefix = prefixPlan(mdat + samples.header, samplesEnd, hint, 100);
+      if (index.length < box.length || !prefix) return null;
+      return { ...prefix, shape: (bytes) => cutSamples(bytes, prefix.end, mdat, samples.header, index) };
+    }
+    at += box.length;
+  }
+  return null;
+}
+
+function cutSamples(bytes: Uint8Array, end: number, mdat: number, header: number, index: Uint8Array) {
+  const kept = Math.min(bytes.length, end);
+  const out = new Uint8Array(kept + index.length);
+  out.set(bytes.subarray(0, kept));
+  const view = new DataView(out.buffer);
+  const length = kept - mdat;
+  if (header === 16) {
+    view.setUint32(mdat + 8, Math.floor(length / 2 ** 32));
+    view.setUint32(mdat + 12, length >>> 0);
+  } else view.setUint32(mdat, length);
+  out.set(index, kept);
+  return out.buffer;
 }
 
 /** A plain prefix: the headers up to `audioStart` and the share of the rest that the head's seconds take. */
