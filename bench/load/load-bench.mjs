@@ -4,6 +4,7 @@
 //   node bench/load/load-bench.mjs --smoke    tiny inputs, a minute or two (also BENCH_SMOKE=1)
 //   node bench/load/load-bench.mjs --queue    the crossfaded queue alone, the deck's state logged as it goes
 //                                             (--queue-seconds=N for a shorter queue)
+//   node bench/load/load-bench.mjs --clicks   click to first sound alone (five-minute files, a few minutes)
 //
 // It reports:
 // - click to first sound (the library's play of a track: `musicPlayer.load(track, true)`, vinyl start off)
@@ -31,6 +32,7 @@ const TRACK_SECONDS = SMOKE ? 20 : 300;
 const LONG_SECONDS = SMOKE ? 60 : 3600;
 const MEMORY_TRACKS = SMOKE ? 3 : 11;
 const QUEUE_ONLY = process.argv.includes('--queue');
+const CLICKS_ONLY = process.argv.includes('--clicks');
 const queueArg = process.argv.find((a) => a.startsWith('--queue-seconds='));
 const QUEUE_SECONDS = queueArg ? Number(queueArg.split('=')[1]) : SMOKE ? 30 : 720;
 const RUNS = SMOKE ? 1 : 3;
@@ -80,11 +82,29 @@ function exactSilences(pcm, from, to) {
   return out;
 }
 
+const ms = (xs) => xs.map((x) => (x === null ? 'not heard' : `${x.toFixed(0)}`)).join(', ');
+
+function printClicks(anchor, timing) {
+  console.log(
+    `anchor, an oscillator started the same way: median ${median(anchor).toFixed(0)} ms (${ms(anchor)})`,
+  );
+  for (const [kind, { uncached, cached }] of Object.entries(timing)) {
+    console.log(
+      `${kind} ${TRACK_SECONDS} s, click to sound uncached: median ${median(uncached).toFixed(0)} ms (${ms(uncached)}); cached: median ${median(cached).toFixed(0)} ms (${ms(cached)})`,
+    );
+  }
+}
+
 const dir = mkdtempSync(join(tmpdir(), 'halvix-load-bench-'));
 // A window manager, so the pad can be clicked on the screen.
 const desktop = await startDesktop({ windowManager: true });
 const recorder = await startRecorder(desktop.env);
 const app = await launchApp(desktop);
+async function cleanUp() {
+  recorder.stop();
+  await stopApp({ desktop, app });
+  rmSync(dir, { recursive: true, force: true });
+}
 try {
   await app.ready(30000);
   await storesReady(app);
@@ -199,6 +219,11 @@ try {
       timing[kind] = { uncached, cached };
       console.error(`${kind}: uncached ${uncached.map(Math.round)} ms, cached ${cached.map(Math.round)} ms`);
     }
+  }
+  if (CLICKS_ONLY) {
+    printClicks(anchor, timing);
+    await cleanUp();
+    process.exit(0);
   }
 
   // Pad 1: a short 1 kHz tone, decoded once before the measures.
@@ -376,17 +401,9 @@ try {
   const heardFrom = queueStart + Math.round((firstSound(pcm(), queueStart) ?? 0) * BYTES_PER_SEC);
   const silences = exactSilences(pcm(), heardFrom, queueEnd);
 
-  const ms = (xs) => xs.map((x) => (x === null ? 'not heard' : `${x.toFixed(0)}`)).join(', ');
   console.log(SMOKE ? 'SMOKE RUN (tiny inputs; figures are not the targets)' : 'full run');
   if (!QUEUE_ONLY) {
-    console.log(
-      `anchor, an oscillator started the same way: median ${median(anchor).toFixed(0)} ms (${ms(anchor)})`,
-    );
-    for (const [kind, { uncached, cached }] of Object.entries(timing)) {
-      console.log(
-        `${kind} ${TRACK_SECONDS} s, click to sound uncached: median ${median(uncached).toFixed(0)} ms (${ms(uncached)}); cached: median ${median(cached).toFixed(0)} ms (${ms(cached)})`,
-      );
-    }
+    printClicks(anchor, timing);
     console.log(`pad 1 click to its tone, deck idle: ${ms(quietPad)} ms`);
     for (const [kind, r] of Object.entries(long)) {
       const heard = r.pads.filter((x) => x !== null);
@@ -413,7 +430,5 @@ try {
     `exact silence of 5 ms or more inside the music: ${silences.length ? silences.map((s) => `${s.ms.toFixed(0)} ms at ${s.at.toFixed(1)} s`).join(', ') : 'none'}`,
   );
 } finally {
-  recorder.stop();
-  await stopApp({ desktop, app });
-  rmSync(dir, { recursive: true, force: true });
+  await cleanUp();
 }
