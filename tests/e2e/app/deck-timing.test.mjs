@@ -1,8 +1,8 @@
 // The deck's timing in the real program, heard on the null sink window by window: a queue of three tone
 // tracks nobody decoded before, crossfaded in order, once with the window shown and once minimised for the
 // whole run (no animation frames); "none" between two decoded tracks without a window of silence; a sine
-// sought and stopped without a click; and a cut MP3 played over a sounding track, which goes on while the
-// panel says what failed.
+// sought and stopped without a click; a track on repeat one heard and shown coming round; and a cut MP3
+// played over a sounding track, which goes on while the panel says what failed.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -260,6 +260,51 @@ test('a sine sought about and stopped shows no sample step larger than a ramp gi
   // The sine's own steepest step is peak x 2 pi 100 / 44100 (peak / 70); a 5 ms ramp adds peak / 220 and
   // two crossing sources twice that. A jump without one would step by up to twice the peak.
   assert.ok(step < peak / 15, `largest step ${step.toFixed(4)} for a peak of ${peak.toFixed(4)}`);
+});
+
+test('repeat one brings a track round, heard from its start again, and its position with it', async () => {
+  // Low for 2 s, then Mid for 2 s: what is heard tells where the deck is.
+  const path = join(dir, `round-${made++}.wav`);
+  const freq = (i) => (i < 2 * RATE ? FREQS[0] : FREQS[1]);
+  writeFileSync(
+    path,
+    pcmWav({
+      frames: 4 * RATE,
+      rate: RATE,
+      sample: (i) => 0.5 * Math.sin((2 * Math.PI * freq(i) * i) / RATE),
+    }),
+  );
+  await queueUp([path], 'none');
+  const repeat = (mode) =>
+    app.run((mode) => {
+      window.__halvixStores.useSettings.getState().set('repeatMode', mode);
+      window.__halvixDeck.musicPlayer.setRepeat(mode);
+    }, mode);
+  await repeat('one');
+  try {
+    const from = await playFirstRow();
+    const runs = await waitFor(
+      () => {
+        const runs = runsSince(from);
+        return runs.length >= 3 && runs[2].tones === '0' && runs[2].seconds >= 0.3 && runs;
+      },
+      { what: 'the track heard once round', timeout: 30000, interval: 100 },
+    );
+    assert.deepEqual(
+      runs.slice(0, 3).map((r) => r.tones),
+      ['0', '1', '0'],
+      JSON.stringify(runs),
+    );
+    const deck = await app.run(() => {
+      const p = window.__halvixDeck.musicPlayer;
+      return { state: p.getState(), at: p.getCurrentTime(), of: p.getDuration() };
+    });
+    assert.equal(deck.state, 'playing');
+    assert.ok(deck.at < deck.of - 0.1, `the position came round: ${deck.at} s of ${deck.of} s`);
+  } finally {
+    await repeat('none');
+    await app.run(() => window.__halvixDeck.musicPlayer.stop());
+  }
 });
 
 test('Play on a cut MP3 while a track plays keeps that track heard and shows the failure', async () => {

@@ -506,9 +506,13 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
   }
 
   setRepeat(mode: RepeatMode): void {
+    // The position where a whole-track loop has brought it: the clock is based there once it loops no more.
+    const folded = this.loopsWhole() && mode !== 'one' ? this.getCurrentTime() : undefined;
     // A sounding source follows at once: without it, a track set to repeat one while playing would end
     // without advancing and leave the deck "playing" in silence.
     if (this.source && !this.loopRegion) this.source.loop = mode === 'one';
+    if (folded !== undefined && this.curve)
+      this.curve = rebaseCurve(this.curve, this.context().currentTime, folded);
     super.setRepeat(mode);
   }
 
@@ -550,7 +554,13 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
     const moving = this.curve && (this.state === 'playing' || this.isStopping);
     if (!moving) return foldIntoLoop(this.pausedAt, this.loopRegion);
     const position = positionAt(this.curve!, this.context().currentTime);
+    // Repeat one loops the whole buffer: the position comes round with it.
+    if (this.loopsWhole() && this.buffer) return position % this.buffer.duration;
     return Math.min(this.getDuration(), foldIntoLoop(position, this.loopRegion));
+  }
+
+  private loopsWhole(): boolean {
+    return !!this.source?.loop && !this.loopRegion && this.buffer !== null && this.buffer.duration > 0;
   }
 
   getDuration(): number {

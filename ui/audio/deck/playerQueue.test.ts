@@ -42,6 +42,25 @@ describe('the end of a track and the queue', () => {
     expect(rig.events('advance')).toEqual([]);
   });
 
+  it('brings the position round with a repeated track, and keeps it true once the repeat is left', async () => {
+    const rig = await playing(3, (r) => {
+      r.player.setRepeat('one');
+      r.player.vinylStartTime = 0;
+    });
+    // 4.8 s: once round and 1.8 s into the second time.
+    rig.step(300);
+    expect(rig.player.getCurrentTime()).toBeCloseTo(1.8, 1);
+    rig.player.pause(true);
+    expect(rig.player.getCurrentTime()).toBeCloseTo(1.8, 1);
+    rig.player.play(true);
+    expect(rig.source().started?.offset).toBeCloseTo(1.8, 1);
+    rig.step(60);
+    rig.player.setRepeat('none');
+    expect(rig.player.getCurrentTime()).toBeCloseTo(2.76, 1);
+    rig.step(6);
+    expect(rig.player.getCurrentTime()).toBeCloseTo(2.86, 1);
+  });
+
   it('follows a repeat change on the sounding source', async () => {
     const rig = await playing(10);
     rig.player.setRepeat('one');
