@@ -315,6 +315,11 @@ describe('what the panel shows', () => {
     expect(document.querySelector('[data-time="position"]')?.textContent).toBe('1:05');
     expect(document.querySelector('[data-time="remaining"]')?.textContent).toBe('-2:00');
     expect(screen.getByRole('button', { name: 'Pause (Space)' })).toBeTruthy();
+    // A guess written into the record alone shows at the next position report.
+    player.track!.bpm = 140.2;
+    act(() => player.events.onTimeUpdate?.(66.2));
+    expect(text('tempo')).toBe('140 BPM · 3:05');
+    expect(document.querySelector('[data-time="position"]')?.textContent).toBe('1:06');
   });
 
   it.each([

@@ -54,31 +54,34 @@ function fromDeck(deck: TransportDeck): PanelState {
   };
 }
 
-// The position changes every frame while the deck plays: only the readouts that show it redraw.
+// The position changes every frame while the deck plays: only the readouts that show it redraw, and only
+// when their text changes (once a second), not on every frame.
 type PositionCell = ReturnType<typeof positionCell>;
 const positionCell = (seconds: number) => createStore(() => ({ seconds }));
 
 function OverviewTimes({ cell, duration }: { cell: PositionCell; duration: number }) {
-  const seconds = useStore(cell, (s) => s.seconds);
+  const position = useStore(cell, (s) => formatTime(s.seconds));
+  const remaining = useStore(cell, (s) => formatTime(Math.max(0, duration - s.seconds)));
   return (
     <>
       <span
         className="pointer-events-none absolute bottom-0.5 left-1 font-mono text-[10px] text-slate-300"
         data-time="position"
       >
-        {formatTime(seconds)}
+        {position}
       </span>
       <span
         className="pointer-events-none absolute bottom-0.5 right-1 font-mono text-[10px] text-slate-300"
         data-time="remaining"
       >
-        -{formatTime(Math.max(0, duration - seconds))}
+        -{remaining}
       </span>
     </>
   );
 }
 
-// Redrawn with the position, so a tempo the deck has just guessed shows while it plays.
+// Looked at with the position, so a tempo the deck has just guessed (written into the record) shows while
+// it plays.
 function TempoLine({
   cell,
   track,
@@ -88,10 +91,10 @@ function TempoLine({
   track: PlayerTrack | null;
   duration: number;
 }) {
-  useStore(cell, (s) => s.seconds);
+  const tempo = useStore(cell, () => tempoText(track));
   return (
     <div className="font-mono text-[11px] text-slate-400" data-part="tempo">
-      {tempoText(track)} · {formatTime(duration)}
+      {tempo} · {formatTime(duration)}
     </div>
   );
 }
