@@ -8,12 +8,11 @@
 // - `load(track, true)` (vinyl start off) to the first non-silent sample on the master bus, for a five-minute
 //   WAV and MP3, uncached (a path not read before) and cached (the same path again); `runs` of each (5).
 // Every track carries a tempo, so no tempo guess runs during the measures.
-import { execFileSync } from 'node:child_process';
 import { readFileSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchApp, startDesktop, stopApp, waitFor } from '../../tests/e2e/harness/native.mjs';
 import { webProcessPids } from '../../tests/e2e/harness/procs.mjs';
-import { pcmWav } from '../../tests/e2e/harness/wav.mjs';
+import { ffmpeg, pcmWav } from '../../tests/e2e/harness/wav.mjs';
 import { sized } from '../smoke.mjs';
 
 // BENCH_SMOKE=1: five-second tracks, one run, a short settle.
@@ -49,7 +48,7 @@ try {
   const wav = join(dir, 'long.wav');
   writeFileSync(wav, longTrack());
   const mp3 = join(dir, 'long.mp3');
-  execFileSync('ffmpeg', ['-nostdin', '-loglevel', 'error', '-y', '-i', wav, '-c:a', 'libmp3lame', '-b:a', '192k', mp3]);
+  ffmpeg('-i', wav, '-c:a', 'libmp3lame', '-b:a', '192k', mp3);
   // Each name is a path the deck has not read: the cache is keyed by the path as given.
   let n = 0;
   const fresh = (file) => {

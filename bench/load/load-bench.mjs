@@ -16,7 +16,6 @@
 // - the web process's memory after eleven five-minute tracks loaded in turn, and its peak over a
 //   12-minute crossfaded queue with pad 1 fired every 20 s, and every stretch of exact silence of 5 ms or
 //   more inside the music of that run, with the second it began at (after the queue's first sound).
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -26,6 +25,7 @@ import { clickAt, enterWorkspace, screenPoint } from '../../tests/e2e/app/deskto
 import { startRecorder } from '../../tests/e2e/app/sound-fixtures.mjs';
 import { storesReady } from '../../tests/e2e/app/state-fixtures.mjs';
 import { padStopwatch, soxSine } from '../../tests/e2e/app/pad-fixtures.mjs';
+import { ffmpeg } from '../../tests/e2e/harness/wav.mjs';
 
 const SMOKE = process.argv.includes('--smoke') || process.env.BENCH_SMOKE === '1';
 const TRACK_SECONDS = SMOKE ? 20 : 300;
@@ -43,7 +43,6 @@ const WINDOW = 441; // 10 ms of frames
 
 const rssMiB = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const ff = (...args) => execFileSync('ffmpeg', ['-nostdin', '-loglevel', 'error', '-y', ...args]);
 
 /** The first 10 ms window from byte `from` whose peak passes `threshold`: seconds after `from`, or null. */
 function firstSound(pcm, from, threshold = 0.01) {
@@ -130,7 +129,7 @@ try {
     ['M4A', 'm4a', ['-c:a', 'aac', '-b:a', '192k']],
   ]) {
     files[kind] = join(dir, `track.${ext}`);
-    ff('-i', wav, ...codec, files[kind]);
+    ffmpeg('-i', wav, ...codec, files[kind]);
   }
   let n = 0;
   // Each name is a path the deck has not read: the cache is keyed by the path as given.
@@ -242,7 +241,7 @@ try {
     const longWav = join(dir, 'long.wav');
     soxSine(longWav, LONG_SECONDS, 220);
     const longMp3 = join(dir, 'long.mp3');
-    ff('-i', longWav, '-c:a', 'libmp3lame', '-b:a', '192k', longMp3);
+    ffmpeg('-i', longWav, '-c:a', 'libmp3lame', '-b:a', '192k', longMp3);
     for (const [kind, file] of [
       ['WAV', longWav],
       ['MP3', longMp3],

@@ -12,11 +12,10 @@
 //   not read before.
 // The first sound is read from an analyser on the music bus (its last 256 samples), polled by the page about
 // every millisecond. Each wait is a short page script polled from here.
-import { execFileSync } from 'node:child_process';
 import { symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchApp, startDesktop, stopApp, waitFor } from '../../tests/e2e/harness/native.mjs';
-import { pcmWav } from '../../tests/e2e/harness/wav.mjs';
+import { ffmpeg, pcmWav } from '../../tests/e2e/harness/wav.mjs';
 import { enterWorkspace } from '../../tests/e2e/app/desktop-fixtures.mjs';
 import { storesReady } from '../../tests/e2e/app/state-fixtures.mjs';
 import { queueFiles, startRecorder } from '../../tests/e2e/app/sound-fixtures.mjs';
@@ -66,19 +65,7 @@ try {
   const wav = join(dir, 'long.wav');
   writeFileSync(wav, longTrack());
   const mp3 = join(dir, 'long.mp3');
-  execFileSync('ffmpeg', [
-    '-nostdin',
-    '-loglevel',
-    'error',
-    '-y',
-    '-i',
-    wav,
-    '-c:a',
-    'libmp3lame',
-    '-b:a',
-    '192k',
-    mp3,
-  ]);
+  ffmpeg('-i', wav, '-c:a', 'libmp3lame', '-b:a', '192k', mp3);
   // Each name is a path the deck has not read: the cache is keyed by the path as given.
   let n = 0;
   const fresh = (file) => {

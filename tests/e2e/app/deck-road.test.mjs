@@ -1,7 +1,6 @@
 // A track's road into sound in the real program, heard on PulseAudio's null sink: a track never decoded
 // before sounds from its head and plays on across the whole file's takeover without a gap or a step. A
 // WAV, and an M4A as ffmpeg writes it, with its index behind the samples.
-import { execFileSync } from 'node:child_process';
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -11,6 +10,7 @@ import { waitFor } from '../harness/native.mjs';
 import { enterWorkspace } from './desktop-fixtures.mjs';
 import { deckTrack, startDeckProgram, stopDeckProgram } from './sound-fixtures.mjs';
 import { RATE, sineWav, toneWindows } from './tone-fixtures.mjs';
+import { ffmpeg } from '../harness/wav.mjs';
 
 const FREQ = 500;
 // A quiet tone straight to the output: a window without it is a stretch the sink lost on a loaded
@@ -56,19 +56,7 @@ const KINDS = [
     'M4A',
     (wav) => {
       const m4a = wav.replace(/\.wav$/, '.m4a');
-      execFileSync('ffmpeg', [
-        '-nostdin',
-        '-loglevel',
-        'error',
-        '-y',
-        '-i',
-        wav,
-        '-c:a',
-        'aac',
-        '-b:a',
-        '192k',
-        m4a,
-      ]);
+      ffmpeg('-i', wav, '-c:a', 'aac', '-b:a', '192k', m4a);
       return m4a;
     },
   ],

@@ -5,11 +5,10 @@
 // played over a sounding track, which goes on while the panel says what failed.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchApp, startDesktop, stopApp, waitFor } from '../harness/native.mjs';
-import { pcmWav } from '../harness/wav.mjs';
+import { ffmpeg, pcmWav } from '../harness/wav.mjs';
 import { enterWorkspace, windowId, wmState } from './desktop-fixtures.mjs';
 import { queueFiles, startRecorder } from './sound-fixtures.mjs';
 import { storesReady } from './state-fixtures.mjs';
@@ -310,19 +309,7 @@ test('repeat one brings a track round, heard from its start again, and its posit
 test('Play on a cut MP3 while a track plays keeps that track heard and shows the failure', async () => {
   const [sounding] = tones([1], 30);
   const whole = join(dir, 'whole.mp3');
-  execFileSync('ffmpeg', [
-    '-nostdin',
-    '-loglevel',
-    'error',
-    '-y',
-    '-i',
-    tones([0], 6)[0],
-    '-c:a',
-    'libmp3lame',
-    '-b:a',
-    '128k',
-    whole,
-  ]);
+  ffmpeg('-i', tones([0], 6)[0], '-c:a', 'libmp3lame', '-b:a', '128k', whole);
   // The header frame, which claims 6 s, and hardly any audio after it.
   const cut = join(dir, 'cut.mp3');
   writeFileSync(cut, readFileSync(whole).subarray(0, 600));

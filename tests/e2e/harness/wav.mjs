@@ -1,4 +1,5 @@
 // Test audio written at test time: 16-bit PCM WAV files from a sample function.
+import { execFileSync } from 'node:child_process';
 
 /** A 16-bit WAV of `frames` frames; `sample(i, channel)` gives each sample in -1..1. */
 export function pcmWav({ frames, channels = 2, rate = 44100, sample }) {
@@ -48,3 +49,7 @@ export function kickWav(seconds, bpm = 120, rate = 44100) {
     },
   });
 }
+
+/** ffmpeg run quietly, overwriting its output: `ffmpeg('-i', wav, '-c:a', 'aac', m4a)`. */
+export const ffmpeg = (...args) =>
+  execFileSync('ffmpeg', ['-nostdin', '-loglevel', 'error', '-y', ...args]);
