@@ -46,6 +46,20 @@ after(async () => {
   if (dir) rmSync(dir, { recursive: true, force: true });
 });
 
+/**
+ * Until the deck's tone has left the recording: a test's mark taken while the one before it still drains
+ * to the sink would take that tail for the new track's first sound.
+ */
+const deckQuiet = () =>
+  waitFor(
+    () => {
+      const end = recorder.mark();
+      const windows = toneWindows(recorder.pcm(Math.max(0, end - RATE * 4 * 0.1), end), [FREQ], 10);
+      return windows.length >= 8 && windows.every((w) => w.levels[0] < 0.005);
+    },
+    { what: 'the deck quiet on the sink', interval: 50 },
+  );
+
 /** Loads the file at `path` as the library's play does, the length known from its tags. */
 const play = (path, seconds) =>
   app.run((track) => void window.__halvixDeck.musicPlayer.load(track, true), deckTrack(path, seconds));
@@ -68,6 +82,7 @@ for (const [kind, make] of KINDS)
     const wav = join(dir, `sine-${kind}.wav`);
     writeFileSync(wav, sineWav(FREQ, 20));
     const path = make(wav);
+    await deckQuiet();
     const mark = recorder.mark();
     await play(path, 20);
     // The deck sounds before the whole is there: its buffer is the head's, and the track is as long as the whole.
