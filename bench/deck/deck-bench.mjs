@@ -3,8 +3,8 @@
 //
 // On a private X server with a PulseAudio null sink, driven through WebDriver:
 // - the web process's resident memory after loading eleven different five-minute tracks in turn (the deck's
-//   cache keeps at most ten, and at most 320 MiB of decoded samples), and again once the reversed copy of the
-//   loaded track has been made;
+//   cache keeps at most ten, and at most 320 MiB of decoded samples), and again once a backward scratch's
+//   reversed window of the loaded track has been made;
 // - `load(track, true)` (vinyl start off) to the first non-silent sample on the master bus, for a five-minute
 //   WAV and MP3, uncached (a path not read before) and cached (the same path again); `runs` of each (5).
 // Every track carries a tempo, so no tempo guess runs during the measures.
@@ -31,7 +31,11 @@ function longTrack() {
     rate: RATE,
     sample: (i, c) => {
       const t = i / RATE;
-      return 0.3 * Math.sin(2 * Math.PI * (220 + c * 3) * t) + 0.1 * Math.sin(2 * Math.PI * 331 * t) + 0.01 * (Math.random() - 0.5);
+      return (
+        0.3 * Math.sin(2 * Math.PI * (220 + c * 3) * t) +
+        0.1 * Math.sin(2 * Math.PI * 331 * t) +
+        0.01 * (Math.random() - 0.5)
+      );
     },
   });
 }
@@ -62,7 +66,16 @@ try {
       async (path, autoplay) => {
         const { musicPlayer } = window.__halvixDeck;
         const id = path.slice(path.lastIndexOf('/') + 1);
-        const record = { id, title: id, artist: '', album: '', durationSec: 0, category: 'imported', bpm: 120, key: '' };
+        const record = {
+          id,
+          title: id,
+          artist: '',
+          album: '',
+          durationSec: 0,
+          category: 'imported',
+          bpm: 120,
+          key: '',
+        };
         await musicPlayer.load({ ...record, url: path, source: 'imported' }, autoplay);
         return musicPlayer.getDuration();
       },
@@ -82,7 +95,10 @@ try {
   // Freed buffers go back to the system only after a collection; give it a while.
   await new Promise((r) => setTimeout(r, SETTLE_MS));
   const settled = rssMiB(web);
-  await app.run(() => window.__halvixDeck.musicPlayer.ensureReversedBuffer().then(() => undefined));
+  await app.run(() => {
+    const { musicPlayer } = window.__halvixDeck;
+    musicPlayer.reversed.around(musicPlayer.buffer, 0);
+  });
   const reversed = rssMiB(web);
 
   // Load to sound.
@@ -100,7 +116,16 @@ try {
       bus.connect(analyser);
       const samples = new Float32Array(analyser.fftSize);
       const id = path.slice(path.lastIndexOf('/') + 1);
-      const record = { id, title: id, artist: '', album: '', durationSec: 0, category: 'imported', bpm: 120, key: '' };
+      const record = {
+        id,
+        title: id,
+        artist: '',
+        album: '',
+        durationSec: 0,
+        category: 'imported',
+        bpm: 120,
+        key: '',
+      };
       const started = performance.now();
       void musicPlayer.load({ ...record, url: path, source: 'imported' }, true);
       const heard = await new Promise((resolve) => {
@@ -135,7 +160,7 @@ try {
   console.log(`web process RSS: ${mib(baseline)} before, after each of 11 five-minute loads:`);
   console.log('  ' + memory.map(mib).join(', '));
   console.log(`tracks kept in the cache: ${kept}; RSS ${SETTLE_MS / 1000} s later: ${mib(settled)}`);
-  console.log(`RSS once the reversed copy of the loaded track is made: ${mib(reversed)}`);
+  console.log(`RSS once the reversed window of the loaded track is made: ${mib(reversed)}`);
   for (const [kind, { uncached, cached }] of Object.entries(timing)) {
     const ms = (xs) => `median ${median(xs).toFixed(0)} ms (${xs.map((x) => x.toFixed(0)).join(', ')})`;
     console.log(`${kind} load to sound, uncached: ${ms(uncached)}`);

@@ -11,7 +11,7 @@
 //   for five-minute WAV, MP3, FLAC, Ogg Vorbis and M4A files made at run time, uncached (a path not read
 //   before) and cached (the same path again), with the anchor of an oscillator started the same way;
 // - for a 60-minute WAV and MP3: the longest gap between two turns of the page's task loop from the click
-//   until the whole track, its reversed copy and both waveforms' peaks are there, and the latency of pad 1
+//   until the whole track and both waveforms' peaks are there, and the latency of pad 1
 //   clicked on the screen (xdotool) every 1.5 s meanwhile (its 1 kHz tone found in the recording);
 // - the web process's memory after eleven five-minute tracks loaded in turn, and its peak over a
 //   12-minute crossfaded queue with pad 1 fired every 20 s, and every stretch of exact silence of 5 ms or
@@ -269,7 +269,6 @@ try {
             await Promise.all([
               peakMemo.trackPeakMemo.peaks(whole, 'overview'),
               peakMemo.trackPeakMemo.peaks(whole, 'zoom'),
-              musicPlayer.ensureReversedBuffer(),
             ]);
             gaps.total = performance.now() - started;
           })()

@@ -1,6 +1,7 @@
 // The deck's hands-on tools in the real program, on a 1 kHz tone heard on PulseAudio's null sink: the
 // filter knob turned fully down takes the tone away and the centre brings it back; a scratch held still is
-// silent, a moving one is heard, and the release plays on from where the scratch got to; a loop region
+// silent, a moving one is heard forwards and backwards, and the release plays on from where the scratch got
+// to; a loop region
 // keeps the position inside it; a hot cue set from the transport panel's slot is jumped to by its key.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -56,7 +57,7 @@ test('the filter at 0 takes the tone more than 30 dB down and the centre brings 
   assert.ok(back > open * 0.8, `back at the centre: RMS ${back} against ${open}`);
 });
 
-test('a scratch held still is silent, a moving one is heard, and the release plays on from its position', async () => {
+test('a scratch held still is silent, a moving one is heard both ways, and the release plays on from its position', async () => {
   await listenUntil(recorder, (rms) => rms > 0.1, { ms: 200 });
   const start = await deck(() => {
     const p = window.__halvixDeck.musicPlayer;
@@ -76,6 +77,23 @@ test('a scratch held still is silent, a moving one is heard, and the release pla
   const moving = await listenUntil(recorder, (rms) => rms > 0.05, { ms: 200 });
   assert.ok(moving > 0.05, `moving: RMS ${moving}`);
 
+  // Held still again, then dragged back over what was just played.
+  const turned = await deck(() => {
+    clearInterval(window.__dragTimer);
+    return window.__halvixDeck.musicPlayer.scratchCurrentTime;
+  });
+  assert.ok(turned > start.at, `the scratch moved the position: ${start.at} to ${turned}`);
+  const stillAgain = await listenUntil(recorder, (rms) => rms < SILENCE, { ms: 200 });
+  assert.ok(stillAgain < SILENCE, `held still again: RMS ${stillAgain}`);
+  await deck(() => {
+    const p = window.__halvixDeck.musicPlayer;
+    let t = p.scratchCurrentTime;
+    window.__dragTimer = setInterval(() => p.scratch((t -= 0.02), 0), 20);
+  });
+  const backward = await listenUntil(recorder, (rms) => rms > 0.05, { ms: 200 });
+  assert.ok(backward > 0.05, `moving backwards: RMS ${backward}`);
+  assert.equal(await deck(() => window.__halvixDeck.musicPlayer.scratchDirection), -1);
+
   const released = await deck(() => {
     clearInterval(window.__dragTimer);
     const p = window.__halvixDeck.musicPlayer;
@@ -84,7 +102,7 @@ test('a scratch held still is silent, a moving one is heard, and the release pla
     return { at, state: p.getState(), now: p.getCurrentTime() };
   });
   assert.equal(released.state, 'playing');
-  assert.ok(released.at > start.at, `the scratch moved the position: ${start.at} to ${released.at}`);
+  assert.ok(released.at < turned, `the backward drag moved the position back: ${turned} to ${released.at}`);
   assert.ok(
     Math.abs(released.now - released.at) < 0.05,
     `resumed at ${released.now}, scratch at ${released.at}`,

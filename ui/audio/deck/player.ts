@@ -10,7 +10,7 @@ import { preloadTrackBuffer, type SharedRoad } from './preload';
 import { takeOverWhenWhole } from './takeover';
 import { DeckQueue } from './deckQueue';
 import type { RepeatMode } from './queueStep';
-import { reverseAudioBuffer, reversedCopy } from './reverse';
+import { ReverseWindow } from './reverseWindow';
 import { guessTempo, guessTrackTempo, type TempoGuess } from './tempo';
 import { positionStep } from './positionLoop';
 import { foldIntoLoop } from './vinyl';
@@ -54,7 +54,6 @@ const SWAP_AHEAD = 0.2;
 export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
   track: PlayerTrack | null = null;
   buffer: AudioBuffer | null = null;
-  reversedBuffer: AudioBuffer | null = null;
   state: PlayerState = 'stopped';
   isStopping = false;
   source: AudioBufferSourceNode | undefined;
@@ -119,13 +118,14 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
   readonly mixer: DeckMixer;
   /** The effect unit, made on first use so that the module loads without Web Audio. */
   readonly fx: DeckEffects;
+  /** The track reversed about the scratch position, for scratching backwards. */
+  readonly reversed: ReverseWindow;
 
   private loadToken = 0;
   // Autoplay loads awaiting their buffer: the end of the track they replace does not advance the queue.
   private replacing = new Set<number>();
   // Loads in a row that failed after the deck's own advance; bounded so a queue of bad files ends.
   private failedInRow = 0;
-  private reversing: Promise<AudioBuffer | null> | undefined;
 
   constructor(options: MusicPlayerOptions = {}) {
     super(options.random);
@@ -143,6 +143,7 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
     this.guess = options.guess ?? guessTempo;
     this.mixer = options.mixer ?? AudioEngine;
     this.fx = new DeckEffects(() => new EffectsChain(this.context));
+    this.reversed = new ReverseWindow(this.context);
   }
 
   /** The effect unit (made now when it does not exist yet). */
@@ -186,8 +187,7 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
     if (!fading && !(own && sounding)) this.stop();
     this.track = track;
     this.buffer = buffer;
-    this.reversedBuffer = null;
-    this.reversing = undefined;
+    this.reversed.forget();
     this.fullDuration = head ? head.duration : undefined;
     this.stalled = false;
     if (head && road) takeOverWhenWhole(this, head.buffer, road.whole);
@@ -322,8 +322,7 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
   adoptWhole(whole: AudioBuffer): void {
     this.buffer = whole;
     this.fullDuration = undefined;
-    this.reversedBuffer = null;
-    this.reversing = undefined;
+    this.reversed.forget();
     if (this.track) this.track.durationSec = whole.duration;
   }
 
@@ -341,11 +340,11 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
     this.advance(false);
   }
 
-  /** What needs the whole track: its tempo guess, and the reversed copy for scratching, made now. */
+  /** What needs the whole track: its tempo guess, and the reversed window's buffers, made now. */
   wholeArrived(whole: AudioBuffer): void {
     const track = this.track;
     if (track && !track.bpm) void guessTrackTempo(track, whole, this.guess, this.tempoFound);
-    void this.ensureReversedBuffer();
+    this.reversed.prepare(whole);
   }
 
   /** Schedules the level dips of the loop region's wraps from now on (none without a region). */
@@ -588,26 +587,6 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
 
   clearEffectBuffers(): void {
     this.fx.clearBuffers();
-  }
-
-  reverseAudioBuffer(buffer: AudioBuffer): AudioBuffer {
-    return reverseAudioBuffer(this.context(), buffer);
-  }
-
-  /**
-   * The loaded track reversed, made on first need off the page's thread; null without a track. A copy
-   * that finishes after another track was loaded is dropped.
-   */
-  ensureReversedBuffer(): Promise<AudioBuffer | null> {
-    const buffer = this.buffer;
-    if (!buffer) return Promise.resolve(null);
-    if (this.reversedBuffer) return Promise.resolve(this.reversedBuffer);
-    this.reversing ??= reversedCopy(this.context(), buffer).then((copy) => {
-      if (this.buffer !== buffer) return null;
-      this.reversedBuffer = copy;
-      return copy;
-    });
-    return this.reversing;
   }
 
   /** The deck filter heard now, between the effect unit and the music bus, neutral until it is turned. */

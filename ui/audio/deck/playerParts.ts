@@ -5,6 +5,7 @@ import type { LoopRegionLike, PlayerEvents, PlayerState, TransitionMode } from '
 import type { DeckFilter } from './filterPair';
 import type { RepeatMode } from './queueStep';
 import type { RateCurve } from './rateCurve';
+import type { ReverseWindow } from './reverseWindow';
 
 /** The deck's own advance under way: the load that answers it starts at `at` on the audio clock. */
 export interface Handover {
@@ -31,11 +32,6 @@ export interface PlayerParts {
   deckFilter(): DeckFilter;
   /** Ends a brake under way: its source goes. */
   endBrake(): void;
-  /**
-   * The loaded track reversed, made on first need off the page's thread; null without a track. A copy
-   * that finishes after another track was loaded is dropped.
-   */
-  ensureReversedBuffer(): Promise<AudioBuffer | null>;
   events: PlayerEvents;
   /** The deck filter's output onto the music bus, every other output of it removed; answers its input. */
   filterToBus(): AudioNode;
@@ -75,7 +71,8 @@ export interface PlayerParts {
   readonly requestFrame: (callback: FrameRequestCallback) => number;
   /** The source's course changed (a loop region, a brake): the handover and the wrap dips follow. */
   retime(): void;
-  reversedBuffer: AudioBuffer | null;
+  /** The track reversed about the scratch position, for scratching backwards. */
+  readonly reversed: ReverseWindow;
   scratchCurrentTime: number;
   scratchDirection: 1 | -1;
   readonly scratchFrame: () => void;
@@ -106,7 +103,7 @@ export interface PlayerParts {
   transitionMode: TransitionMode;
   volume: number;
   wakeToken: number;
-  /** What needs the whole track: its tempo guess, and the reversed copy for scratching, made now. */
+  /** What needs the whole track: its tempo guess, and the reversed window's buffers, made now. */
   wholeArrived(whole: AudioBuffer): void;
   /** The whole could not be had behind a head: the head is all there is of the track. */
   wholeFailed(): void;

@@ -12,16 +12,20 @@ function stepAfter(r: Rig, ms: number) {
   r.step();
 }
 
-/** A 60 s track paused at `at` s, scratching, its reversed copy made. */
+/** A 60 s track paused at `at` s, scratching; each sample of the track is its frame number. */
 async function scratchingAt(at: number) {
   const r = playerRig({ seconds: { a: 60 } });
   await r.player.load(track('a'), true);
+  r.player.buffer!.getChannelData(0).forEach((_, i, a) => (a[i] = i));
   r.player.seek(at);
   r.player.pause(true);
   r.player.startScratch();
-  await r.player.ensureReversedBuffer();
   return r;
 }
+
+/** The track frame a source plays first from its start offset. */
+const frameHeard = (source: FakeSource) =>
+  source.buffer!.getChannelData(0)[Math.round(source.started!.offset * 48000)];
 
 describe('scratching', () => {
   it('smooths the drag speed, caps the rate at 4 and goes silent when held still', async () => {
@@ -65,24 +69,29 @@ describe('scratching', () => {
     stepAfter(r, 100);
     expect(forward.stopped).toBe(true);
     const backward = node(r)!;
-    expect(backward.buffer).toBe(r.player.reversedBuffer);
-    expect(backward.loop).toBe(true);
-    expect(backward.started!.offset).toBeCloseTo(60 - 19.998, 9);
+    // Heard at once, from the frame the scratch had reached, going back over the track.
+    expect(frameHeard(backward)).toBe(Math.round(19.998 * 48000) - 1);
+    expect(backward.buffer!.getChannelData(0)[Math.round(backward.started!.offset * 48000) + 1]).toBe(
+      frameHeard(backward) - 1,
+    );
+    expect(backward.loop).toBe(false);
     expect(r.player.scratchDirection).toBe(-1);
   });
 
-  it('is silent backwards until the reversed copy is there, then swaps at the next step', async () => {
-    const r = playerRig({ seconds: { a: 60 } });
-    await r.player.load(track('a'));
-    r.player.seek(20);
-    r.player.startScratch();
-    r.player.scratch(19, 0);
+  it('goes on backwards in a window further back before a long run leaves its window', async () => {
+    const r = await scratchingAt(50);
+    r.player.scratch(49, 0);
     stepAfter(r, 100);
-    expect(r.player.reversedBuffer).toBeNull();
-    expect(node(r)).toBeUndefined();
-    await r.player.ensureReversedBuffer();
+    const first = node(r)!;
+    expect(frameHeard(first)).toBe(50 * 48000 - 1);
+    r.player.scratch(26.5, 0);
     stepAfter(r, 100);
-    expect(node(r)!.buffer).toBe(r.player.reversedBuffer);
+    expect(node(r)).toBe(first);
+    r.player.scratch(26.4, 0);
+    stepAfter(r, 100);
+    expect(first.stopped).toBe(true);
+    expect(node(r)!.buffer === first.buffer).toBe(false);
+    expect(frameHeard(node(r)!)).toBe(26.5 * 48000 - 1);
   });
 
   it('ignores a target outside a scratch, reads a non-finite one as 0 and holds it to the track', async () => {

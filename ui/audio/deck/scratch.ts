@@ -1,6 +1,6 @@
 // Scratching: while the waveform is dragged the deck is paused and a looping source of its own follows
-// the pointer, forwards over the track or backwards over its reversed copy, at the smoothed speed of the
-// drag. Its path bypasses the effect unit: source -> gain -> deck filter -> music bus.
+// the pointer, forwards over the track or backwards over a reversed window of it, at the smoothed speed
+// of the drag. Its path bypasses the effect unit: source -> gain -> deck filter -> music bus.
 import type { PlayerParts } from './playerParts';
 import { DECLICK } from './gainMoves';
 import { approach, disconnect, release, silence } from './nodes';
@@ -14,7 +14,6 @@ export type ScratchDeck = Pick<
   | 'clock'
   | 'context'
   | 'endBrake'
-  | 'ensureReversedBuffer'
   | 'events'
   | 'filterToBus'
   | 'getCurrentTime'
@@ -28,7 +27,7 @@ export type ScratchDeck = Pick<
   | 'pausedAt'
   | 'play'
   | 'requestFrame'
-  | 'reversedBuffer'
+  | 'reversed'
   | 'scratchCurrentTime'
   | 'scratchDirection'
   | 'scratchFrame'
@@ -86,13 +85,11 @@ export function startScratch(p: ScratchDeck): void {
   gain.gain.value = 0;
   gain.connect(p.filterToBus());
   p.scratchGain = gain;
-  // The reversed copy is made on first need; a backward move stays silent until it is there.
-  void p.ensureReversedBuffer();
   swapScratchNode(p, 1);
   scratchTick(p);
 }
 
-/** A new source in `direction` from the scratch position; backwards waits for the reversed copy. */
+/** A new source in `direction` from the scratch position; backwards over a window reversed about it. */
 export function swapScratchNode(p: ScratchDeck, direction: 1 | -1): void {
   silence(p.scratchNode);
   disconnect(p.scratchNode);
@@ -100,14 +97,14 @@ export function swapScratchNode(p: ScratchDeck, direction: 1 | -1): void {
   const buffer = p.buffer;
   if (!buffer || !p.scratchGain) return;
   p.scratchDirection = direction;
-  const over = direction < 0 ? p.reversedBuffer : buffer;
-  if (!over) return;
+  const span = direction < 0 ? p.reversed.around(buffer, p.scratchCurrentTime) : undefined;
   const ctx = p.context();
   const node = ctx.createBufferSource();
-  node.buffer = over;
-  node.loop = true;
+  node.buffer = span ? span.buffer : buffer;
+  // Forwards the track comes round; backwards past its start there is silence.
+  node.loop = !span;
   node.connect(p.scratchGain);
-  const offset = direction < 0 ? buffer.duration - p.scratchCurrentTime : p.scratchCurrentTime;
+  const offset = span ? span.to - p.scratchCurrentTime : p.scratchCurrentTime;
   node.start(ctx.currentTime, Math.max(0, offset));
   p.scratchNode = node;
 }
@@ -133,7 +130,8 @@ export function scratchTick(p: ScratchDeck): void {
 
   const wanted = velocity >= 0 ? 1 : -1;
   if (wanted !== p.scratchDirection && Math.abs(velocity) > TURN) swapScratchNode(p, wanted);
-  else if (p.scratchDirection < 0 && !p.scratchNode && p.reversedBuffer) swapScratchNode(p, -1);
+  // A long backward run goes on in a window further back before it runs out of this one.
+  else if (p.scratchDirection < 0 && p.reversed.leaving(p.scratchCurrentTime)) swapScratchNode(p, -1);
 
   const speed = Math.abs(velocity);
   const audioNow = p.context().currentTime;

@@ -1,4 +1,4 @@
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { flush, playerRig, track } from '../../testing/playerRig';
 import type { SharedRoad } from './preload';
 import { TAKEOVER_LEAD } from './takeover';
@@ -6,7 +6,7 @@ import { fakeTrackBuffer } from '../../testing/testAudio';
 
 const HEAD = 10;
 const WHOLE = 60;
-// A low rate keeps the buffers (and the reversed copy) small.
+// A low rate keeps the buffers small.
 const RATE = 1000;
 
 /** A rig whose tracks sound from a 10 s head while their 60 s whole waits for `arrive`. */
@@ -140,7 +140,7 @@ describe('the whole track taking over from its head', () => {
     expect(r.events('advance')).toEqual([['advance', 'b', 1, false]]);
   });
 
-  it('makes the reversed copy and the tempo guess from the whole, not the head', async () => {
+  it('guesses the tempo of the whole, not the head, and scratches backwards over the whole', async () => {
     const r = headRig();
     await r.player.load(track('a'), true);
     expect(r.guess).not.toHaveBeenCalled();
@@ -149,7 +149,14 @@ describe('the whole track taking over from its head', () => {
     expect(r.guess).not.toHaveBeenCalled();
     r.step(Math.ceil((TAKEOVER_LEAD * 1000 + 400) / 16) + 4);
     expect(r.guess).toHaveBeenCalledWith(r.whole('a'));
-    // Made at load, without a scratch asking for it.
-    await vi.waitFor(() => expect(r.player.reversedBuffer?.length).toBe(r.whole('a').length));
+    // Past the head's end, backwards over the whole.
+    r.whole('a').getChannelData(0).fill(1);
+    r.player.pause(true);
+    r.player.seek(HEAD + 20);
+    r.player.startScratch();
+    r.player.scratch(HEAD + 19, 0);
+    r.step(4);
+    const backward = r.player.scratchNode as unknown as { buffer: AudioBuffer; started: { offset: number } };
+    expect(backward.buffer.getChannelData(0)[Math.round(backward.started.offset * RATE)]).toBe(1);
   });
 });

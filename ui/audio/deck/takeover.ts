@@ -70,7 +70,7 @@ function takeOver(p: TakeoverDeck, head: AudioBuffer, whole: AudioBuffer): void 
     p.wholeArrived(whole);
     return;
   }
-  // The work on the whole (the reversed copy's allocation first) waits until the seam has sounded.
+  // The work on the whole (the tempo guess, the reversed window's buffers) waits until the seam has sounded.
   p.later(() => {
     if (p.buffer === whole) p.wholeArrived(whole);
   }, AFTER_SEAM_MS);

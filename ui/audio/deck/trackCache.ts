@@ -1,8 +1,8 @@
 // The deck's table of decoded tracks: first stored, first out, bounded by a count and by decoded bytes.
 
 export const TRACK_CACHE_ENTRIES = 10;
-// Three five-minute tracks (the playing one, the next and one more): with the playing track's reversed
-// copy and the page itself, the web process stays under 1 GB.
+// Three five-minute tracks (the playing one, the next and one more): with the deck's buffers and the page
+// itself, the web process stays under 1 GB.
 export const TRACK_CACHE_BYTES = 320 * 1024 * 1024;
 
 /** The decoded size of a buffer: four bytes per sample per channel. */
