@@ -1,6 +1,7 @@
 // A source looping over a region jumps from the region's end back to its start: a step in the signal, heard
 // as a click. Around each wrap its level dips to silence and back over a few milliseconds, scheduled on
 // the audio clock from the rate curve, a little ahead of time; a page timer tops the schedule up.
+import type { PlayerParts } from './playerParts';
 import { positionAt, timeAt, type RateCurve } from './rateCurve';
 
 /** Each side of a dip: down before the wrap, up after it. */
@@ -32,4 +33,29 @@ export function scheduleDips(
     param.linearRampToValueAtTime(0, at);
     param.linearRampToValueAtTime(1, at + DIP);
   }
+}
+
+/** What the wrap dips touch of the player. */
+export type DipsDeck = Pick<PlayerParts, 'context' | 'curve' | 'dips' | 'later' | 'loopRegion' | 'wrapGain'>;
+
+/** Schedules the level dips of the loop region's wraps from now on (none without a region). */
+export function armLoopDips(p: DipsDeck): void {
+  const token = ++p.dips.token;
+  const wrap = p.wrapGain;
+  if (!wrap || !p.curve) return;
+  const now = p.context().currentTime;
+  wrap.gain.cancelScheduledValues(now);
+  wrap.gain.setValueAtTime(1, now);
+  p.dips.until = now - DIP;
+  if (p.loopRegion) topUpDips(p, token);
+}
+
+function topUpDips(p: DipsDeck, token: number): void {
+  const curve = p.curve;
+  const region = p.loopRegion;
+  if (token !== p.dips.token || !p.wrapGain || !curve || !region) return;
+  const until = p.context().currentTime + DIPS_AHEAD;
+  scheduleDips(p.wrapGain.gain, curve, region, p.dips.until, until);
+  p.dips.until = until;
+  p.later(() => topUpDips(p, token), (DIPS_AHEAD / 2) * 1000);
 }

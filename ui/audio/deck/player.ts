@@ -1,28 +1,36 @@
 // The music deck: one track at a time from a decoded buffer, with vinyl start and brake, a transition
 // into the next queue item, and the queue walk with shuffle and repeat. It knows neither the library nor
-// the queue store: whoever receives its events loads what they name.
+// the queue store: whoever receives its events loads what they name. Its state is here; the work on it
+// lives beside it (deckLoad, deckSource, brake, takeover, transition, scratch…), each on a Pick<> of it.
 import { getAudioContext } from '../context';
 import { AudioEngine } from '../engine';
 import { EffectsChain } from './effectsChain';
-import { fadeInGain, fadeOutGain, brakeGain, declickIn, DECLICK, soon } from './gainMoves';
-import { disconnect, release } from './nodes';
+import { fadeInGain, fadeOutGain, soon } from './gainMoves';
+import { disconnect } from './nodes';
+import { pauseDeck } from './brake';
+import {
+  dropOutgoing,
+  dropSource,
+  dropUnfadedOutgoing,
+  holdForWhole,
+  makeSource,
+  startSource,
+} from './deckSource';
 import { preloadTrackBuffer, type SharedRoad } from './preload';
-import { takeOverWhenWhole } from './takeover';
 import { DeckQueue } from './deckQueue';
 import type { RepeatMode } from './queueStep';
 import { ReverseWindow } from './reverseWindow';
-import { guessTempo, guessTrackTempo, type TempoGuess } from './tempo';
+import { guessTempo, type TempoGuess } from './tempo';
 import { positionStep } from './positionLoop';
 import { foldIntoLoop } from './vinyl';
-import { applyCurve, positionAt, rampCurve, rateAt, rebaseCurve, type RateCurve } from './rateCurve';
-import { armHandover, takeHandover } from './deckClock';
+import { positionAt, rateAt, rebaseCurve, type RateCurve } from './rateCurve';
+import { armHandover } from './deckClock';
+import { loadTrack } from './deckLoad';
 import type { Handover, PlayerParts } from './playerParts';
-import { crossInto, cutInto } from './transition';
-import { loadFailureText } from './loadFailure';
 import { DeckFilter } from './filterPair';
-import { DIP, DIPS_AHEAD, scheduleDips } from './loopDips';
+import { armLoopDips } from './loopDips';
 import { DeckEffects } from './deckEffects';
-import { scratchTick, scratchTo, startScratch, stopScratch, swapScratchNode } from './scratch';
+import { scratchTick, scratchTo, startScratch, stopScratch } from './scratch';
 import { clearLoop, setLoopRegion } from './loopRegion';
 import { setFilter } from './filter';
 import {
@@ -43,13 +51,6 @@ export type {
   TransitionMode,
 } from './playerTypes';
 export { TRACK_BUFFER_NOT_FOUND } from './playerTypes';
-
-// A standstill holds its last sample as a level: the braking source stops this long after, once its gain
-// has fallen away, should the page's timer be late.
-const BRAKE_TAIL = 0.25;
-// How long before its handover time the deck swaps to the next item, scheduling its start: room for a
-// late page timer, short enough that the outgoing track stays what is shown until it has nearly ended.
-const SWAP_AHEAD = 0.2;
 
 export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
   track: PlayerTrack | null = null;
@@ -77,8 +78,8 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
   outgoingFrom = 0;
   /** Between the source and its gain: the level dips of a loop region's wraps (loopDips). */
   wrapGain: GainNode | undefined;
-  private dipToken = 0;
-  private dipsUntil = 0;
+  /** The wrap dips' schedule: its number (a new one voids the old top-ups) and how far it reaches. */
+  readonly dips = { token: 0, until: 0 };
   vinylStartTime = 0.5;
   vinylStopTime = 0.8;
   loopRegion: LoopRegionLike | null = null;
@@ -121,11 +122,9 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
   /** The track reversed about the scratch position, for scratching backwards. */
   readonly reversed: ReverseWindow;
 
-  private loadToken = 0;
-  // Autoplay loads awaiting their buffer: the end of the track they replace does not advance the queue.
-  private replacing = new Set<number>();
-  // Loads in a row that failed after the deck's own advance; bounded so a queue of bad files ends.
-  private failedInRow = 0;
+  loadToken = 0;
+  readonly replacing = new Set<number>();
+  failedInRow = 0;
 
   constructor(options: MusicPlayerOptions = {}) {
     super(options.random);
@@ -155,224 +154,26 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
    * Loads and decodes a track, starting it with `autoplay`; the latest of overlapping loads wins. What
    * sounds goes on until the buffer is there, and a track that gives none leaves the deck as it was.
    */
-  async load(track: PlayerTrack, autoplay = false): Promise<void> {
-    const token = ++this.loadToken;
-    const handover = this.handover;
-    if (autoplay) this.replacing.add(token);
-    const road = track.url ? this.road(track.url, Number(track.durationSec) || 0) : null;
-    let head: Awaited<SharedRoad['head']> = null;
-    let buffer: AudioBuffer | null;
-    try {
-      // The head when there is one, so the deck sounds before the whole file is in.
-      head = road ? await road.head : null;
-      buffer = head ? head.buffer : road ? await road.whole : null;
-    } finally {
-      this.replacing.delete(token);
-    }
-    if (token !== this.loadToken) return;
-    let own = autoplay ? takeHandover(this, handover, track.id) : null;
-    if (!buffer) {
-      this.loadFailed(track, own);
-      return;
-    }
-    if (own) {
-      own = await this.untilHandover(own, token);
-      if (token !== this.loadToken) return;
-    }
-    this.failedInRow = 0;
-    track.durationSec = head ? head.duration : buffer.duration;
-    const sounding = this.state === 'playing' && this.source !== undefined && this.sourceGain !== undefined;
-    const fading = autoplay && sounding && this.transitionMode !== 'none';
-    const at = Math.max(this.context().currentTime, own?.at ?? 0);
-    if (!fading && !(own && sounding)) this.stop();
-    this.track = track;
-    this.buffer = buffer;
-    this.reversed.forget();
-    this.fullDuration = head ? head.duration : undefined;
-    this.stalled = false;
-    if (head && road) takeOverWhenWhole(this, head.buffer, road.whole);
-    else this.wholeArrived(buffer);
-    this.pausedAt = 0;
-    this.crossfadeStarted = false;
-    if (typeof track.bpm === 'number' && track.bpm !== 0) this.fx.setBpm(track.bpm);
-    // Answering the deck's own advance, the new track is announced when it is heard.
-    const wait = own && sounding ? at - this.context().currentTime : 0;
-    if (wait > 0) this.later(() => this.track === track && this.events.onTrackChange?.(track), wait * 1000);
-    else this.events.onTrackChange?.(track);
-    if (fading && this.state === 'playing' && this.source) this.handOver(() => crossInto(this, at));
-    else if (own && this.state === 'playing' && this.source) this.handOver(() => cutInto(this, at));
-    else if (autoplay) {
-      if (this.state === 'playing') this.stop();
-      this.play();
-    }
+  load(track: PlayerTrack, autoplay = false): Promise<void> {
+    return loadTrack(this, track, autoplay);
   }
 
   /**
-   * Waits, its end still not advancing the queue, until just before the handover's time: until then the
-   * outgoing track is the deck's. The handover is void when that track no longer sounds.
-   */
-  private async untilHandover(own: Handover, token: number): Promise<Handover | null> {
-    const wait = own.at - SWAP_AHEAD - this.context().currentTime;
-    if (wait > 0) {
-      this.replacing.add(token);
-      this.swapping = own;
-      try {
-        await new Promise<void>((resolve) => this.later(resolve, wait * 1000));
-      } finally {
-        this.replacing.delete(token);
-        if (this.swapping === own) this.swapping = undefined;
-      }
-    }
-    return this.source === own.source && this.state === 'playing' ? own : null;
-  }
-
-  /**
-   * Says why `track` gave no buffer. The queue moves on past it as at a track's end when it answered the
-   * deck's own advance (`own`, whose time the next item keeps) or nothing plays; a sounding track is kept.
-   */
-  private loadFailed(track: PlayerTrack, own: Handover | null): void {
-    this.events.onError?.(loadFailureText(track, track.url ? this.failure(track.url) : undefined));
-    const current = this.queue[this.queueIndex] === track.id;
-    if (!current || this.failedInRow >= this.queue.length) return;
-    if (!own && this.state === 'playing') return;
-    this.failedInRow++;
-    if (!own) {
-      this.advance(false);
-      return;
-    }
-    const next: Handover = { at: own.at, source: own.source };
-    this.handover = next;
-    next.id = this.advance(false);
-    if (next.id === null && this.handover === next) this.handover = undefined;
-  }
-
-  private handOver(move: () => void): void {
-    this.cancelLoop();
-    move();
-    this.events.onStateChange?.('playing');
-    this.restartLoop();
-    armHandover(this);
-  }
-
-  /**
-   * A new source over the buffer from `pausedAt`, starting at `at` on the audio clock: with the vinyl
-   * start unless `immediate`, its level coming in over a few milliseconds. The state becomes "playing"
-   * (not reported here).
+   * A new source over the buffer from `pausedAt`, starting at `at` on the audio clock, with the vinyl
+   * start unless `immediate`. The state becomes "playing" (not reported here).
    */
   startAt(at: number, immediate: boolean): void {
-    const ctx = this.context();
-    const spinUp = immediate ? 0 : this.vinylStartTime;
-    const full = this.playbackRate;
-    if (this.fullDuration !== undefined && this.buffer && this.pausedAt >= this.buffer.duration) {
-      // Past the head: nothing to play until the whole takes over from here.
-      this.holdForWhole();
-      return;
-    }
-    this.curve = rampCurve(at, this.pausedAt, spinUp > 0 ? 0 : full, full, spinUp);
-    const source = this.makeSource(this.curve);
-
-    const gain = ctx.createGain();
-    declickIn(gain.gain, at, this.volume);
-    const wrap = ctx.createGain();
-    const filter = this.filterToBus();
-    const effects = this.effects;
-    source.connect(wrap);
-    wrap.connect(gain);
-    gain.connect(effects.getInputNode());
-    disconnect(effects.getOutputNode());
-    effects.getOutputNode().connect(filter);
-
-    source.start(at, this.pausedAt);
-    this.source = source;
-    this.sourceGain = gain;
-    this.wrapGain = wrap;
-    this.state = 'playing';
-    this.armLoopDips();
+    startSource(this, at, immediate);
   }
 
-  /**
-   * A source over the loaded buffer, its rate on `curve`, looping as the loop region or repeat one says;
-   * not started. Its end reaches the deck while it is the sounding one.
-   */
   makeSource(curve: RateCurve): AudioBufferSourceNode {
-    const source = this.context().createBufferSource();
-    source.buffer = this.buffer;
-    applyCurve(source.playbackRate, curve);
-    if (this.loopRegion) {
-      source.loop = true;
-      source.loopStart = this.loopRegion.start;
-      source.loopEnd = this.loopRegion.end;
-      // A head does not repeat: the whole track takes over before its end.
-    } else source.loop = this.repeat === 'one' && this.fullDuration === undefined;
-    source.onended = () => this.sourceEnded(source);
-    return source;
-  }
-
-  /** The deck holds its position, still "playing", until the whole track takes over from there. */
-  holdForWhole(): void {
-    const reached = Math.min(this.getCurrentTime(), this.buffer?.duration ?? 0);
-    const held = Math.max(this.pausedAt, reached);
-    this.dropSource();
-    this.pausedAt = held;
-    this.state = 'playing';
-    this.stalled = true;
-  }
-
-  /** The whole track replaces its head as the deck's buffer. */
-  adoptWhole(whole: AudioBuffer): void {
-    this.buffer = whole;
-    this.fullDuration = undefined;
-    this.reversed.forget();
-    if (this.track) this.track.durationSec = whole.duration;
-  }
-
-  /** The whole could not be had behind a head: the head is all there is of the track. */
-  wholeFailed(): void {
-    const track = this.track;
-    if (this.buffer && track) track.durationSec = this.buffer.duration;
-    this.fullDuration = undefined;
-    if (track) this.events.onError?.(loadFailureText(track, this.failure(track.url)));
-    if (!this.stalled) {
-      this.retime();
-      return;
-    }
-    this.stop();
-    this.advance(false);
-  }
-
-  /** What needs the whole track: its tempo guess, and the reversed window's buffers, made now. */
-  wholeArrived(whole: AudioBuffer): void {
-    const track = this.track;
-    if (track && !track.bpm) void guessTrackTempo(track, whole, this.guess, this.tempoFound);
-    this.reversed.prepare(whole);
-  }
-
-  /** Schedules the level dips of the loop region's wraps from now on (none without a region). */
-  armLoopDips(): void {
-    const token = ++this.dipToken;
-    const wrap = this.wrapGain;
-    if (!wrap || !this.curve) return;
-    const now = this.context().currentTime;
-    wrap.gain.cancelScheduledValues(now);
-    wrap.gain.setValueAtTime(1, now);
-    this.dipsUntil = now - DIP;
-    if (this.loopRegion) this.topUpDips(token);
-  }
-
-  private topUpDips(token: number): void {
-    const curve = this.curve;
-    const region = this.loopRegion;
-    if (token !== this.dipToken || !this.wrapGain || !curve || !region) return;
-    const until = this.context().currentTime + DIPS_AHEAD;
-    scheduleDips(this.wrapGain.gain, curve, region, this.dipsUntil, until);
-    this.dipsUntil = until;
-    this.later(() => this.topUpDips(token), (DIPS_AHEAD / 2) * 1000);
+    return makeSource(this, curve);
   }
 
   /** The source's course changed (a loop region, a brake): the handover and the wrap dips follow. */
   retime(): void {
     armHandover(this);
-    this.armLoopDips();
+    armLoopDips(this);
   }
 
   /** Starts or resumes; not immediate, the track spins up over `vinylStartTime`. */
@@ -402,10 +203,10 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
    * The sounding source played out. It moves the queue on unless the deck has asked for the next item
    * already (a handover) or a load is on its way to replace it: either of those brings the next track.
    */
-  private sourceEnded(source: AudioBufferSourceNode): void {
+  sourceEnded(source: AudioBufferSourceNode): void {
     if (this.source !== source || this.state !== 'playing') return;
     // A head's end is no end of the track: the deck holds there until the whole takes over.
-    if (this.fullDuration !== undefined) return this.holdForWhole();
+    if (this.fullDuration !== undefined) return holdForWhole(this);
     if (this.repeat === 'one' || this.loopRegion) return;
     const asked = this.handover?.source === source || this.replacing.size > 0;
     this.stop();
@@ -414,52 +215,13 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
 
   /** Pauses; not immediate, the track brakes to a standstill over `vinylStopTime`. */
   pause(immediate = false): void {
-    if (this.state !== 'playing') return;
-    const now = this.context().currentTime;
-    this.pausedAt = this.getCurrentTime();
-    this.state = 'paused';
-    this.events.onStateChange?.('paused');
-    this.clearEffectBuffers();
-    this.dropUnfadedOutgoing(now);
-    const curve = this.curve;
-    const rate = curve && now >= curve.t0 ? rateAt(curve, now) : 0;
-    const stopIn = immediate ? 0 : (this.vinylStopTime * rate) / this.playbackRate;
-    if (stopIn > 0 && this.source && this.sourceGain) {
-      this.isStopping = true;
-      this.startBrake(now, rate, stopIn);
-      return;
-    }
-    this.dropSource();
-    this.isStopping = false;
-    this.cancelLoop();
-    this.events.onTimeUpdate?.(this.pausedAt);
-  }
-
-  /** The brake as rate automation from `rate` to a standstill `stopIn` from now; a timer marks its end. */
-  private startBrake(now: number, rate: number, stopIn: number): void {
-    const source = this.source!;
-    this.curve = rampCurve(now, this.pausedAt, rate, 0, stopIn);
-    applyCurve(source.playbackRate, this.curve);
-    this.armLoopDips();
-    brakeGain(this.sourceGain!.gain, now, stopIn);
-    try {
-      source.stop(now + stopIn + BRAKE_TAIL);
-    } catch {
-      // Never started.
-    }
-    if (this.rafId === undefined) this.rafId = this.requestFrame(this.tick);
-    this.later(() => {
-      if (!this.isStopping || this.source !== source) return;
-      this.pausedAt = this.getCurrentTime();
-      this.endBrake();
-      this.events.onTimeUpdate?.(this.pausedAt);
-    }, stopIn * 1000);
+    pauseDeck(this, immediate);
   }
 
   /** Stops at position 0; the track stays loaded. */
   stop(): void {
-    this.dropSource();
-    this.dropOutgoing();
+    dropSource(this);
+    dropOutgoing(this);
     this.handover = undefined;
     this.isStopping = false;
     this.state = 'stopped';
@@ -476,12 +238,12 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
     const wasPlaying = this.state === 'playing';
     const wanted = typeof seconds === 'number' && Number.isFinite(seconds) ? seconds : 0;
     if (this.isStopping) this.endBrake();
-    if (wasPlaying) this.dropUnfadedOutgoing(this.context().currentTime);
+    if (wasPlaying) dropUnfadedOutgoing(this, this.context().currentTime);
     this.pausedAt = Math.min(this.getDuration(), Math.max(0, wanted));
     this.events.onTimeUpdate?.(this.pausedAt);
     if (!wasPlaying) return;
     // The new source comes in where the old one's release begins, both a moment ahead of the clock.
-    this.dropSource();
+    dropSource(this);
     this.state = 'paused';
     this.resumeAt(soon(this.context()), true);
   }
@@ -623,14 +385,6 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
     stopScratch(this);
   }
 
-  swapScratchNode(direction: 1 | -1): void {
-    swapScratchNode(this, direction);
-  }
-
-  scratchTick(): void {
-    scratchTick(this);
-  }
-
   readonly scratchFrame = (): void => scratchTick(this);
 
   /** Loops between the region's times (repaired when unusable); none clears the loop. */
@@ -656,44 +410,19 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
     return this.state === 'playing' || this.isStopping || this.isScratching || this.oldSource !== undefined;
   }
 
-  /** The sounding source goes, its level falling away over a few milliseconds. */
-  private dropSource(): void {
-    if (this.source) release(this.source, this.sourceGain, this.context().currentTime, DECLICK, this.later);
-    this.source = undefined;
-    this.sourceGain = undefined;
-    this.wrapGain = undefined;
-    this.curve = null;
-    this.stalled = false;
-    this.wakeToken++;
-    this.dipToken++;
-  }
-
-  private dropOutgoing(): void {
-    if (this.oldSource)
-      release(this.oldSource, this.oldGain, this.context().currentTime, DECLICK, this.later);
-    this.oldSource = undefined;
-    this.oldGain = undefined;
-    this.outgoingPlaysOut = false;
-  }
-
-  /** An outgoing track still at full level (its handover yet to come, or playing out) goes with a pause or seek. */
-  private dropUnfadedOutgoing(now: number): void {
-    if (this.oldSource && (this.outgoingPlaysOut || now < this.outgoingFrom)) this.dropOutgoing();
-  }
-
   /** Ends a brake under way: its source goes. */
   endBrake(): void {
     this.isStopping = false;
-    this.dropSource();
+    dropSource(this);
     if (this.state !== 'playing') this.cancelLoop();
   }
 
-  private cancelLoop(): void {
+  cancelLoop(): void {
     if (this.rafId !== undefined) this.cancelFrame(this.rafId);
     this.rafId = undefined;
   }
 
-  private restartLoop(): void {
+  restartLoop(): void {
     this.cancelLoop();
     this.rafId = this.requestFrame(this.tick);
   }

@@ -3,17 +3,23 @@
 // the head's source stops at that time, so the seam is not heard and a fade under way carries on. While a
 // vinyl ramp, a brake or a scratch is under way the takeover waits for it; a head that ran out (or a seek
 // past it) holds the deck until the whole is there and goes on from that position.
+import { loadFailureText } from './loadFailure';
 import type { PlayerParts } from './playerParts';
 import { positionAt } from './rateCurve';
+import { guessTrackTempo } from './tempo';
 import { foldIntoLoop } from './vinyl';
 
 /** What this helper touches of the player. */
 export type TakeoverDeck = Pick<
   PlayerParts,
-  | 'adoptWhole'
+  | 'advance'
   | 'buffer'
   | 'context'
   | 'curve'
+  | 'events'
+  | 'failure'
+  | 'fullDuration'
+  | 'guess'
   | 'handover'
   | 'isScratching'
   | 'isStopping'
@@ -22,13 +28,15 @@ export type TakeoverDeck = Pick<
   | 'makeSource'
   | 'pausedAt'
   | 'retime'
+  | 'reversed'
   | 'source'
   | 'sourceGain'
   | 'stalled'
   | 'startAt'
   | 'state'
-  | 'wholeArrived'
-  | 'wholeFailed'
+  | 'stop'
+  | 'tempoFound'
+  | 'track'
   | 'wrapGain'
 >;
 
@@ -45,7 +53,7 @@ export function takeOverWhenWhole(
 ): void {
   void whole.then((buffer) => {
     if (buffer) takeOver(p, head, buffer);
-    else if (p.buffer === head) p.wholeFailed();
+    else if (p.buffer === head) wholeFailed(p);
   });
 }
 
@@ -60,19 +68,19 @@ function takeOver(p: TakeoverDeck, head: AudioBuffer, whole: AudioBuffer): void 
     return;
   }
   if (p.state === 'playing' && p.stalled) {
-    p.adoptWhole(whole);
+    adoptWhole(p, whole);
     p.startAt(when, true);
     p.retime();
   } else if (p.state === 'playing' && p.source && p.curve) {
     continueOver(p, whole, when);
   } else {
-    p.adoptWhole(whole);
-    p.wholeArrived(whole);
+    adoptWhole(p, whole);
+    wholeArrived(p, whole);
     return;
   }
   // The work on the whole (the tempo guess, the reversed window's buffers) waits until the seam has sounded.
   p.later(() => {
-    if (p.buffer === whole) p.wholeArrived(whole);
+    if (p.buffer === whole) wholeArrived(p, whole);
   }, AFTER_SEAM_MS);
 }
 
@@ -80,7 +88,7 @@ function takeOver(p: TakeoverDeck, head: AudioBuffer, whole: AudioBuffer): void 
 function continueOver(p: TakeoverDeck, whole: AudioBuffer, when: number): void {
   const old = p.source!;
   const position = positionAt(p.curve!, when);
-  p.adoptWhole(whole);
+  adoptWhole(p, whole);
   // The head's curve runs at full speed already: the whole's source follows the same course.
   const source = p.makeSource(p.curve!);
   // Where the sounding source started from, as after any start.
@@ -97,4 +105,33 @@ function continueOver(p: TakeoverDeck, whole: AudioBuffer, when: number): void {
   if (p.handover?.source === old) p.handover.source = source;
   p.source = source;
   p.retime();
+}
+
+/** The whole track replaces its head as the deck's buffer. */
+export function adoptWhole(p: TakeoverDeck, whole: AudioBuffer): void {
+  p.buffer = whole;
+  p.fullDuration = undefined;
+  p.reversed.forget();
+  if (p.track) p.track.durationSec = whole.duration;
+}
+
+/** The whole could not be had behind a head: the head is all there is of the track. */
+function wholeFailed(p: TakeoverDeck): void {
+  const track = p.track;
+  if (p.buffer && track) track.durationSec = p.buffer.duration;
+  p.fullDuration = undefined;
+  if (track) p.events.onError?.(loadFailureText(track, p.failure(track.url)));
+  if (!p.stalled) {
+    p.retime();
+    return;
+  }
+  p.stop();
+  p.advance(false);
+}
+
+/** What needs the whole track: its tempo guess, and the reversed window's buffers, made now. */
+export function wholeArrived(p: TakeoverDeck, whole: AudioBuffer): void {
+  const track = p.track;
+  if (track && !track.bpm) void guessTrackTempo(track, whole, p.guess, p.tempoFound);
+  p.reversed.prepare(whole);
 }
