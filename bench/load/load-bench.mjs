@@ -326,13 +326,12 @@ try {
       const t0 = performance.now();
       const since = () => ((performance.now() - t0) / 1000).toFixed(1);
       window.__deckLog = [];
-      for (const name of ['holdForWhole', 'adoptWhole', 'wholeFailed']) {
-        const own = p[name].bind(p);
-        p[name] = (...args) => {
-          window.__deckLog.push(`${since()} s ${name} ${p.track?.id} at ${p.getCurrentTime().toFixed(2)}`);
-          return own(...args);
-        };
-      }
+      let last = '';
+      window.__deckWatch = setInterval(() => {
+        const now = `${p.track?.id} ${p.fullDuration !== undefined ? 'head' : 'whole'}${p.stalled ? ' held' : ''}`;
+        if (now !== last) window.__deckLog.push(`${since()} s ${now} at ${p.getCurrentTime().toFixed(2)}`);
+        last = now;
+      }, 100);
     });
   await app.run(
     (paths, seconds) => {
@@ -409,7 +408,7 @@ try {
         ? `TIMED OUT: not done after ${LONG_LIMIT_MS / 1000} s`
         : r.error
           ? `FAILED: ${r.error}`
-          : `whole + reversed + peaks after ${(r.total / 1000).toFixed(1)} s`;
+          : `whole + peaks after ${(r.total / 1000).toFixed(1)} s`;
       console.log(
         `${kind} ${LONG_SECONDS / 60} min: sounding after ${r.sounding?.toFixed(0) ?? '-'} ms, ${end}; longest page gap ${r.longest.toFixed(0)} ms`,
       );
