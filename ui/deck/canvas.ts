@@ -98,6 +98,17 @@ export const primaryColours = (triple: string) => ({
   faded: `hsl(${triple} / 0.35)`,
 });
 
+const bands = new Map<string, string[]>();
+/** The three layers' colours at `alpha` ('' for opaque), made once for each alpha. */
+function bandColours(alpha: string): string[] {
+  let colours = bands.get(alpha);
+  if (!colours) {
+    colours = REKORDBOX_LAYERS.map(({ rgb }) => (alpha === '' ? `rgb(${rgb})` : `rgba(${rgb}, ${alpha})`));
+    bands.set(alpha, colours);
+  }
+  return colours;
+}
+
 /** The three bands of a column from `top` to `bottom` (y coordinates about `mid`), widest first. */
 export function fillBands(
   ctx: CanvasRenderingContext2D,
@@ -110,9 +121,10 @@ export function fillBands(
   alpha: string,
   ink: Ink,
 ): void {
-  REKORDBOX_LAYERS.forEach((layer) => {
+  const colours = bandColours(alpha);
+  REKORDBOX_LAYERS.forEach((layer, i) => {
     const k = layer.height(r);
-    ctx.fillStyle = ink.mark(alpha === '' ? `rgb(${layer.rgb})` : `rgba(${layer.rgb}, ${alpha})`);
+    ctx.fillStyle = ink.mark(colours[i]);
     ctx.fillRect(x, mid - up * k, width, (up + down) * k);
   });
 }

@@ -23,17 +23,27 @@ export interface Ink {
 /** `opacity`: how faded the canvas is shown. */
 export function makeInk(backgrounds: readonly Rgb[], opacity = 1): Ink {
   const light = Math.max(...backgrounds.map(luminance)) >= 0.18;
-  const memo = new Map<string, string>();
+  // By target, then colour: a look-up makes no key string, as marks are asked for per bar and frame.
+  const memo = new Map<number, Map<string, string>>();
+  const lines = new Map<number, string>();
   return {
     light,
     head: light ? DARK_INK : '#ffffff',
-    line: (alpha) => (light ? `rgba(15, 23, 42, ${alpha})` : `rgba(255, 255, 255, ${alpha})`),
+    line(alpha) {
+      let css = lines.get(alpha);
+      if (css === undefined) {
+        css = light ? `rgba(15, 23, 42, ${alpha})` : `rgba(255, 255, 255, ${alpha})`;
+        lines.set(alpha, css);
+      }
+      return css;
+    },
     mark(css, target = MARK_CONTRAST) {
-      const key = `${css}|${target}`;
-      let out = memo.get(key);
+      let byColour = memo.get(target);
+      if (!byColour) memo.set(target, (byColour = new Map()));
+      let out = byColour.get(css);
       if (out === undefined) {
         out = readableColour(css, backgrounds, target, opacity);
-        memo.set(key, out);
+        byColour.set(css, out);
       }
       return out;
     },

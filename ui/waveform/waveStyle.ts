@@ -10,17 +10,32 @@ export const REKORDBOX_LAYERS = [
 /** The crossing rate as the colour scale reads it: 0.3 crossings per sample and above is the top. */
 export const rateScale = (rate: number) => Math.min(1, Math.max(0, rate) / 0.3);
 
+// Colours are asked for per bar and frame: each is made once, so drawing makes no strings.
+const LAYER_COLOURS = REKORDBOX_LAYERS.map(({ rgb }) => ({ lit: `rgb(${rgb})`, dim: `rgba(${rgb}, 0.3)` }));
+
 export function rekordboxColour(layer: number, lit: boolean): string {
-  const { rgb } = REKORDBOX_LAYERS[layer];
-  return lit ? `rgb(${rgb})` : `rgba(${rgb}, 0.3)`;
+  const colours = LAYER_COLOURS[layer];
+  return lit ? colours.lit : colours.dim;
+}
+
+const hsls = new Map<number, string>();
+/** `hsl(h, s%, l%)` of whole numbers, made once for each. */
+function hsl(h: number, s: number, l: number): string {
+  const key = (h * 1000 + s) * 1000 + l;
+  let css = hsls.get(key);
+  if (css === undefined) {
+    css = `hsl(${h}, ${s}%, ${l}%)`;
+    hsls.set(key, css);
+  }
+  return css;
 }
 
 /** Colour of one bar in "fire", "ice" and every other style except "solid" and "rekordbox". */
 export function hueColour(style: string, r: number, lit: boolean): string {
   const f = Math.floor;
-  if (style === 'fire') return `hsl(${f(15 + 45 * (1 - r))}, 100%, ${f(lit ? 40 + 25 * r : 20 + 15 * r)}%)`;
-  if (style === 'ice') return `hsl(${f(190 + 50 * (1 - r))}, 90%, ${f(lit ? 40 + 50 * r : 20 + 30 * r)}%)`;
-  return `hsl(${f(240 * r)}, ${lit ? 95 : 50}%, ${f(lit ? 50 + 25 * r : 30 + 15 * r)}%)`;
+  if (style === 'fire') return hsl(f(15 + 45 * (1 - r)), 100, f(lit ? 40 + 25 * r : 20 + 15 * r));
+  if (style === 'ice') return hsl(f(190 + 50 * (1 - r)), 90, f(lit ? 40 + 50 * r : 20 + 30 * r));
+  return hsl(f(240 * r), lit ? 95 : 50, f(lit ? 50 + 25 * r : 30 + 15 * r));
 }
 
 const asIs = (css: string) => css;
