@@ -14,6 +14,7 @@ import { launchApp, startDesktop, stopApp, waitFor } from '../../tests/e2e/harne
 import { webProcessPids } from '../../tests/e2e/harness/procs.mjs';
 import { ffmpeg, pcmWav } from '../../tests/e2e/harness/wav.mjs';
 import { sized } from '../smoke.mjs';
+import { deckTrack } from '../../tests/e2e/app/sound-fixtures.mjs';
 
 // BENCH_SMOKE=1: five-second tracks, one run, a short settle.
 const RUNS = sized(Number(process.argv[2]) || 5, 1);
@@ -63,23 +64,12 @@ try {
 
   const load = (path, autoplay) =>
     app.run(
-      async (path, autoplay) => {
+      async (track, autoplay) => {
         const { musicPlayer } = window.__halvixDeck;
-        const id = path.slice(path.lastIndexOf('/') + 1);
-        const record = {
-          id,
-          title: id,
-          artist: '',
-          album: '',
-          durationSec: 0,
-          category: 'imported',
-          bpm: 120,
-          key: '',
-        };
-        await musicPlayer.load({ ...record, url: path, source: 'imported' }, autoplay);
+        await musicPlayer.load(track, autoplay);
         return musicPlayer.getDuration();
       },
-      path,
+      deckTrack(path, 0),
       autoplay,
     );
 
@@ -103,43 +93,35 @@ try {
 
   // Load to sound.
   const toSound = (path) =>
-    app.run(async (path) => {
-      const { musicPlayer } = window.__halvixDeck;
-      musicPlayer.vinylStartTime = 0;
-      musicPlayer.stop();
-      const ctx = musicPlayer.context();
-      await ctx.resume();
-      // A small analyser on the music bus, read as often as the page allows.
-      const analyser = ctx.createAnalyser();
-      analyser.fftSize = 256;
-      const bus = musicPlayer.mixer.getMusicGainNode();
-      bus.connect(analyser);
-      const samples = new Float32Array(analyser.fftSize);
-      const id = path.slice(path.lastIndexOf('/') + 1);
-      const record = {
-        id,
-        title: id,
-        artist: '',
-        album: '',
-        durationSec: 0,
-        category: 'imported',
-        bpm: 120,
-        key: '',
-      };
-      const started = performance.now();
-      void musicPlayer.load({ ...record, url: path, source: 'imported' }, true);
-      const heard = await new Promise((resolve) => {
-        const poll = () => {
-          analyser.getFloatTimeDomainData(samples);
-          if (samples.some((v) => Math.abs(v) > 1e-3)) resolve(performance.now() - started);
-          else setTimeout(poll, 1);
-        };
-        poll();
-      });
-      musicPlayer.stop();
-      bus.disconnect(analyser);
-      return heard;
-    }, path);
+    app.run(
+      async (track) => {
+        const { musicPlayer } = window.__halvixDeck;
+        musicPlayer.vinylStartTime = 0;
+        musicPlayer.stop();
+        const ctx = musicPlayer.context();
+        await ctx.resume();
+        // A small analyser on the music bus, read as often as the page allows.
+        const analyser = ctx.createAnalyser();
+        analyser.fftSize = 256;
+        const bus = musicPlayer.mixer.getMusicGainNode();
+        bus.connect(analyser);
+        const samples = new Float32Array(analyser.fftSize);
+        const started = performance.now();
+        void musicPlayer.load(track, true);
+        const heard = await new Promise((resolve) => {
+          const poll = () => {
+            analyser.getFloatTimeDomainData(samples);
+            if (samples.some((v) => Math.abs(v) > 1e-3)) resolve(performance.now() - started);
+            else setTimeout(poll, 1);
+          };
+          poll();
+        });
+        musicPlayer.stop();
+        bus.disconnect(analyser);
+        return heard;
+      },
+      deckTrack(path, 0),
+    );
 
   const timing = {};
   for (const [kind, file] of [
