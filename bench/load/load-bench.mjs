@@ -13,9 +13,10 @@
 // - for a 60-minute WAV and MP3: the longest gap between two turns of the page's task loop from the click
 //   until the whole track and both waveforms' peaks are there, and the latency of pad 1
 //   clicked on the screen (xdotool) every 1.5 s meanwhile (its 1 kHz tone found in the recording);
-// - the web process's memory after eleven five-minute tracks loaded in turn, and its peak over a
-//   12-minute crossfaded queue with pad 1 fired every 20 s, and every stretch of exact silence of 5 ms or
-//   more inside the music of that run, with the second it began at (after the queue's first sound).
+// - in a program started afresh, the web process's memory after eleven five-minute tracks loaded in turn,
+//   and its peak over a 12-minute crossfaded queue with pad 1 fired every 20 s, and every stretch of exact
+//   silence of 5 ms or more inside the music of that run, with the second it began at (after the queue's
+//   first sound).
 import { mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -98,13 +99,15 @@ const dir = mkdtempSync(join(tmpdir(), 'halvix-load-bench-'));
 // A window manager, so the pad can be clicked on the screen.
 const desktop = await startDesktop({ windowManager: true });
 const recorder = await startRecorder(desktop.env);
-const app = await launchApp(desktop);
+let app = await launchApp(desktop);
+let web = 0;
 async function cleanUp() {
   recorder.stop();
   await stopApp({ desktop, app });
   rmSync(dir, { recursive: true, force: true });
 }
-try {
+/** The program ready for the measures: its deck, its workspace, its web process and its track records. */
+async function prepareProgram() {
   await app.ready(30000);
   await storesReady(app);
   await waitFor(() => app.run(() => !!window.__halvixDeck), {
@@ -114,7 +117,31 @@ try {
   await waitFor(() => webProcessPids(app.pid).length > 0, {
     what: 'the web process',
   });
-  const [web] = webProcessPids(app.pid);
+  [web] = webProcessPids(app.pid);
+  await app.run(() => {
+    const { musicPlayer } = window.__halvixDeck;
+    musicPlayer.vinylStartTime = 0;
+    window.__record = (path, seconds) => {
+      const id = path.slice(path.lastIndexOf('/') + 1);
+      // As the library's records carry them after a scan: the length from the tags.
+      return {
+        id,
+        title: id,
+        artist: '',
+        album: '',
+        durationSec: seconds,
+        category: 'imported',
+        bpm: 120,
+        key: '',
+        url: path,
+        source: 'imported',
+      };
+    };
+    return musicPlayer.context().resume();
+  });
+}
+try {
+  await prepareProgram();
   const pcm = () => recorder.pcm(0, recorder.mark());
   const idle = () => sleep(600);
 
@@ -138,28 +165,6 @@ try {
     symlinkSync(file, link);
     return link;
   };
-
-  await app.run(() => {
-    const { musicPlayer } = window.__halvixDeck;
-    musicPlayer.vinylStartTime = 0;
-    window.__record = (path, seconds) => {
-      const id = path.slice(path.lastIndexOf('/') + 1);
-      // As the library's records carry them after a scan: the length from the tags.
-      return {
-        id,
-        title: id,
-        artist: '',
-        album: '',
-        durationSec: seconds,
-        category: 'imported',
-        bpm: 120,
-        key: '',
-        url: path,
-        source: 'imported',
-      };
-    };
-    return musicPlayer.context().resume();
-  });
 
   /** From the page call's start to the first sound after it, seconds (the call's own lag included). */
   async function toSound(start, ...args) {
@@ -228,8 +233,8 @@ try {
   // Pad 1: a short 1 kHz tone, decoded once before the measures.
   const padTone = join(dir, 'pad.wav');
   soxSine(padTone, 0.3, 1000);
-  const padLatency = await padStopwatch({ app, desktop, recorder }, padTone, 1000);
-  const padPoint = await screenPoint(desktop, app, '[data-pad-position="0"]');
+  let padLatency = await padStopwatch({ app, desktop, recorder }, padTone, 1000);
+  let padPoint = await screenPoint(desktop, app, '[data-pad-position="0"]');
   const quietPad = QUEUE_ONLY ? [] : [await padLatency(), await padLatency(), await padLatency()];
 
   const long = {};
@@ -298,8 +303,13 @@ try {
       long[kind] = { ...result, pads, timedOut };
     }
 
-    // Memory: tracks loaded in turn, not played; then a crossfaded queue with the pad fired now and then.
-    await app.run(() => window.__halvixDeck.musicPlayer.stop());
+    // Memory: in a program started afresh, so the hour-long tracks' buffers and garbage are not counted.
+    // Tracks loaded in turn, not played; then a crossfaded queue with the pad fired now and then.
+    await app.quit({ removeProfile: true });
+    app = await launchApp(desktop);
+    await prepareProgram();
+    padLatency = await padStopwatch({ app, desktop, recorder }, padTone, 1000);
+    padPoint = await screenPoint(desktop, app, '[data-pad-position="0"]');
     baseline = rssMiB(web);
     for (let i = 0; i < MEMORY_TRACKS; i++) {
       const path = fresh(files.WAV);
