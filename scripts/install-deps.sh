@@ -9,6 +9,7 @@ packages=(
   build-essential cmake pkg-config ninja-build clang-format
   libwebkitgtk-6.0-dev libgtk-4-dev libtag1-dev nlohmann-json3-dev libbrotli-dev
   libsodium-dev libsqlite3-dev libasound2-dev libcurl4-openssl-dev libssl-dev libgtest-dev googletest libgmock-dev
+  libfontconfig-dev
   # audio decoding inside the webview
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # scene icons are emoji and track names may be Japanese, Chinese or Korean: without a colour emoji

@@ -1,3 +1,5 @@
+import { stackVar } from './styles/fontStacks.ts';
+
 // Colours that follow the theme are CSS variables holding "H S% L%"; wrapping them with the alpha
 // placeholder keeps opacity modifiers working (bg-primary/20 -> hsl(var(--primary) / 0.2)).
 const themed = (name) => `hsl(var(--${name}) / <alpha-value>)`;
@@ -67,25 +69,10 @@ export default {
         'cyan-accent': themed('cyan-accent-text'),
       },
       fontFamily: {
-        // The CJK faces draw what the Latin ones lack: names in Japanese, Chinese or Korean.
-        sans: [
-          'Inter',
-          'Geist',
-          'SF Pro Display',
-          'system-ui',
-          'Segoe UI',
-          'Roboto',
-          'Noto Sans CJK JP',
-          'sans-serif',
-        ],
-        mono: [
-          'JetBrains Mono',
-          'Geist Mono',
-          'ui-monospace',
-          'SFMono-Regular',
-          'Noto Sans Mono CJK JP',
-          'monospace',
-        ],
+        // Each a CSS variable the start-up fits to the installed fonts, the whole stack until then.
+        sans: [stackVar('sans')],
+        mono: [stackVar('mono')],
+        kbd: [stackVar('kbd')],
         monument: ['Monument Extended', 'sans-serif'],
       },
       boxShadow: {

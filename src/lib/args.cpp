@@ -69,6 +69,30 @@ shell::result<std::string> path(const shell::invoke_call& call, std::string_view
     return shell::path_from_text(*t);
 }
 
+shell::result<std::vector<std::string>> texts(const shell::invoke_call& call, std::string_view key,
+                                              std::size_t most, std::size_t longest) {
+    auto v = value(call, key);
+    if (!v) return shell::fail(v.error());
+    const auto& list = **v;
+    if (!list.is_array()) return shell::fail(invalid(call.name, key, type_mismatch(list, "a sequence")));
+    if (list.size() > most)
+        return shell::fail(invalid(call.name, key,
+                                   "invalid length " + std::to_string(list.size()) + ", expected at most " +
+                                       std::to_string(most) + " elements"));
+    std::vector<std::string> out;
+    out.reserve(list.size());
+    for (const auto& item : list) {
+        if (!item.is_string()) return shell::fail(invalid(call.name, key, type_mismatch(item, "a string")));
+        const auto& t = item.get_ref<const std::string&>();
+        if (t.size() > longest)
+            return shell::fail(invalid(call.name, key,
+                                       "a text of " + std::to_string(t.size()) + " bytes, expected at most " +
+                                           std::to_string(longest)));
+        out.push_back(t);
+    }
+    return out;
+}
+
 shell::result<std::uint64_t> count(const shell::invoke_call& call, std::string_view key) {
     auto v = value(call, key);
     if (!v) return shell::fail(v.error());

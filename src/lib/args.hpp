@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/ipc.hpp"
 #include "shell/result.hpp"
@@ -27,6 +28,9 @@ shell::result<std::string> text(const shell::invoke_call& call, std::string_view
 
 // A path argument: a text argument read back into the path's bytes (shell/path_text.hpp).
 shell::result<std::string> path(const shell::invoke_call& call, std::string_view key);
+// A list of texts, at most `most` of them and none over `longest` bytes.
+shell::result<std::vector<std::string>> texts(const shell::invoke_call& call, std::string_view key,
+                                              std::size_t most, std::size_t longest);
 // A whole number of at least 0 (a float with a fraction, a negative number or text is refused).
 shell::result<std::uint64_t> count(const shell::invoke_call& call, std::string_view key);
 

@@ -12,6 +12,7 @@
 #include "audio/cover_files.hpp"
 #include "commands/audio_outputs.hpp"
 #include "commands/file_read.hpp"
+#include "commands/font_families.hpp"
 #include "commands/settings_commands.hpp"
 #include "lib/args.hpp"
 #include "settings/app_settings.hpp"
@@ -131,12 +132,20 @@ invoke_response list_audio_outputs(const shell::app_handle&, const invoke_call&)
     return json_answer(json(commands::list_audio_outputs()));
 }
 
+// The page asks once at start which families of its type stacks are installed, so it lays text out
+// without looking up the others.
+invoke_response installed_font_families(const shell::app_handle&, const invoke_call& call) {
+    auto names = args::texts(call, "names", 64, 256);
+    if (!names) return invoke_response::error(names.error());
+    return json_answer(json(commands::installed_font_families(*names)));
+}
+
 struct command {
     std::string_view name;
     invoke_response (*run)(const shell::app_handle&, const invoke_call&);
 };
 
-constexpr std::array<command, 12> k_commands = {{
+constexpr std::array<command, 13> k_commands = {{
     {"force_exit", force_exit},
     {"read_text_file", read_text_file},
     {"read_audio_file", read_audio_file},
@@ -149,6 +158,7 @@ constexpr std::array<command, 12> k_commands = {{
     {"get_audio_metadata", get_audio_metadata},
     {"save_cover_art", save_cover_art},
     {"list_audio_outputs", list_audio_outputs},
+    {"installed_font_families", installed_font_families},
 }};
 
 }  // namespace

@@ -186,6 +186,12 @@ export function forceExit(): Promise<void> {
   return command('force_exit');
 }
 
+/** Which of `names` the machine has fonts for; null outside the shell, where nothing is asked. */
+export function fontHost(): ((names: string[]) => Promise<string[]>) | null {
+  if (!isNativeRuntime()) return null;
+  return (names) => command('installed_font_families', { names });
+}
+
 /** The shell's stored-state module, or null outside the shell. */
 export function stateHost(): StateHost | null {
   if (!isNativeRuntime()) return null;

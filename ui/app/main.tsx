@@ -1,6 +1,7 @@
 import { createRoot } from 'react-dom/client';
 import { loadStoredState } from '../store/persist';
-import { isNativeRuntime, stateHost } from './bridge';
+import { fontHost, isNativeRuntime, stateHost } from './bridge';
+import { fitFontStacks } from '../styles/fontStacks';
 import { AudioDoor } from '../hooks/useAudio';
 import { Guard } from './ErrorBoundary';
 import '../styles/index.css';
@@ -8,7 +9,12 @@ import '../styles/index.css';
 async function start() {
   // Every stored value is read before any store exists, so each store's first state is the stored one.
   performance.mark('halvix:state-requested');
-  const stored = await loadStoredState(stateHost());
+  const fonts = fontHost();
+  // Fitted before the first layout, beside the stored state's read, so neither waits for the other.
+  const [stored] = await Promise.all([
+    loadStoredState(stateHost()),
+    fonts && fitFontStacks(document.documentElement, fonts),
+  ]);
   const [{ AppFailure, AppRoot }, { resetStorageOnce }, { pageAudio, wirePage }] = await Promise.all([
     import('./App'),
     import('../store/reset'),

@@ -28,6 +28,20 @@ test('body text is drawn in Inter from the embedded table', async () => {
   assert.match(inter.body, /^Inter, /);
 });
 
+// The test machines have none of the stacks' other named families; each left in would be looked up again
+// for every size and weight at the first layout, only to be passed over.
+test('the type stacks leave out the families this machine lacks and keep the CJK faces', async () => {
+  const stacks = await app.run(() => {
+    const code = document.body.appendChild(document.createElement('code'));
+    const families = { body: getComputedStyle(document.body).fontFamily, code: getComputedStyle(code).fontFamily };
+    code.remove();
+    return families;
+  });
+  const names = (css) => css.split(',').map((f) => f.trim().replace(/^["']|["']$/g, ''));
+  assert.deepEqual(names(stacks.body), ['Inter', 'system-ui', 'Noto Sans CJK JP', 'sans-serif']);
+  assert.deepEqual(names(stacks.code), ['ui-monospace', 'Noto Sans Mono CJK JP', 'monospace']);
+});
+
 test('display text is drawn with the one Monument Extended face, unlike its fallback', async () => {
   const display = await app.run(async () => {
     const faces = await document.fonts.load('900 italic 40px "Monument Extended"', 'HALVIX');

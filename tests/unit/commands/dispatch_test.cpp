@@ -53,6 +53,12 @@ std::string bad(const char* command, const char* key, const std::string& reason)
 std::string missing(const char* command, const char* key) {
     return bad(command, key, std::string("command ") + command + " missing required key " + key);
 }
+// {"names":[...]} with `count` names of `length` letters each.
+std::string names_json(std::size_t count, std::size_t length) {
+    std::string text = R"({"names":[)";
+    for (std::size_t i = 0; i < count; ++i) text += (i ? ",\"" : "\"") + std::string(length, 'a') + "\"";
+    return text + "]}";
+}
 std::string bytes_payload(const char* command, const char* key) {
     return bad(command, key,
                std::string("command ") + command + " expected a value for key " + key +
@@ -162,6 +168,23 @@ const row k_rows[] = {
     {"audio_outputs", "list_audio_outputs", "{}", expect::json, k_outputs},
     {"audio_outputs_with_args", "list_audio_outputs", R"({"device":"x"})", expect::json, k_outputs},
     {"audio_outputs_bytes_payload", "list_audio_outputs", std::nullopt, expect::json, k_outputs},
+
+    // Installed font families: the test machines have the CJK faces, and fontconfig's metric aliases bind
+    // Helvetica strongly to an installed URW face; the order asked is kept, and so is the spelling.
+    {"fonts_some_installed", "installed_font_families",
+     R"({"names":["No Such Family Zq","Noto Sans CJK JP","Helvetica","noto sans cjk jp","Segoe UQ"]})",
+     expect::json, R"(["Noto Sans CJK JP","Helvetica","noto sans cjk jp"])"},
+    {"fonts_none_asked", "installed_font_families", R"({"names":[]})", expect::json, "[]"},
+    {"fonts_missing_key", "installed_font_families", "{}", expect::error,
+     missing("installed_font_families", "names")},
+    {"fonts_not_a_list", "installed_font_families", R"({"names":"Inter"})", expect::error,
+     bad("installed_font_families", "names", "invalid type: string \"Inter\", expected a sequence")},
+    {"fonts_number_in_list", "installed_font_families", R"({"names":["Inter",3]})", expect::error,
+     bad("installed_font_families", "names", "invalid type: integer `3`, expected a string")},
+    {"fonts_too_many", "installed_font_families", names_json(65, 1), expect::error,
+     bad("installed_font_families", "names", "invalid length 65, expected at most 64 elements")},
+    {"fonts_name_too_long", "installed_font_families", names_json(1, 257), expect::error,
+     bad("installed_font_families", "names", "a text of 257 bytes, expected at most 256")},
 
     // Settings: no file yet in a fresh folder.
     {"settings_no_file", "get_app_settings", "{}", expect::json, k_defaults},
