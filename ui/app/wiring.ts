@@ -17,6 +17,7 @@ import { padHandler } from '../pads/padTrigger';
 import { flushStoredState, writeOnPageHide, type StoredStart } from '../store/persist';
 import { handEffectsTo, type EffectDeck } from '../store/settings';
 import { applyStoredAudio, connectDeck } from './startup';
+import { afterFirstPaint } from './firstPaint';
 import { wireStoredState } from './storedStateWiring';
 
 const audio: AudioObjects = { deck: musicPlayer, mixer: AudioEngine, preload: preloadTrackBuffer };
@@ -73,13 +74,14 @@ async function exposeToWebDriver(): Promise<void> {
 }
 
 /**
- * Wires the page once every store exists, before anything renders. Answers what to run once the interface
- * is there (the stored state's notices).
+ * Wires the page once every store exists, before anything renders; the audio's hook-ups follow the first
+ * paint. Answers what to run once the interface is there (the stored state's notices).
  */
 export async function wirePage(stored: StoredStart, inShell: boolean): Promise<() => void> {
   const showStoredNotices = wireStoredState(stored, inShell);
   writeOnPageHide(window);
-  wireAudio();
+  // Opening the audio context holds the page's thread for a quarter of a second: the window is drawn first.
+  afterFirstPaint(() => wireAudio());
   wireActions();
   if (navigator.webdriver) await exposeToWebDriver();
   return showStoredNotices;
