@@ -1,7 +1,7 @@
 import { createRoot } from 'react-dom/client';
 import { loadStoredState } from '../store/persist';
 import { fontHost, isNativeRuntime, stateHost } from './bridge';
-import { fitFontStacks } from '../styles/fontStacks';
+import { fitFontStacks, loadFirstFaces } from '../styles/fontStacks';
 import { AudioDoor } from '../hooks/useAudio';
 import { Guard } from './ErrorBoundary';
 import '../styles/index.css';
@@ -10,10 +10,11 @@ async function start() {
   // Every stored value is read before any store exists, so each store's first state is the stored one.
   performance.mark('halvix:state-requested');
   const fonts = fontHost();
-  // Fitted before the first layout, beside the stored state's read, so neither waits for the other.
+  // The type is made ready for the first layout beside the stored state's read: none waits for another.
   const [stored] = await Promise.all([
     loadStoredState(stateHost()),
     fonts && fitFontStacks(document.documentElement, fonts),
+    loadFirstFaces(document.fonts),
   ]);
   const [{ AppFailure, AppRoot }, { resetStorageOnce }, { pageAudio, wirePage }] = await Promise.all([
     import('./App'),

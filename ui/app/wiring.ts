@@ -1,9 +1,9 @@
-// Every registration and hook-up of the page, made once before the first render: the audio objects the
-// views reach through AudioDoor, the audio's own hook-ups (idle suspension, the voices' readout, the deck's
-// tempo guesses, the effect settings, the stored levels), what the actions of keys and controllers do (the
-// action table on the page's deck and mixer, the pads' trigger), the stored state joined to the shell and
-// the notices, and the page's stores and deck for a run driven by WebDriver. Nothing registers itself by
-// being imported.
+// Every registration and hook-up of the page, made once at start: the audio objects the views reach
+// through AudioDoor, the audio's own hook-ups (idle suspension, the voices' readout, the deck's tempo
+// guesses, the effect settings, the stored levels; these once the first frame is painted), what the
+// actions of keys and controllers do (the action table on the page's deck and mixer, the pads' trigger),
+// the stored state joined to the shell and the notices, and the page's stores and deck for a run driven
+// by WebDriver. Nothing registers itself by being imported.
 import { suspendWhenIdle } from '../audio/context';
 import { AudioEngine } from '../audio/engine';
 import { musicPlayer, preloadTrackBuffer } from '../audio/musicPlayer';

@@ -1,5 +1,14 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { askedFamilies, fitFontStacks, FONT_STACKS, fittedStacks, stackCss, stackVar } from './fontStacks';
+import {
+  askedFamilies,
+  FIRST_FACES,
+  fitFontStacks,
+  FONT_STACKS,
+  fittedStacks,
+  loadFirstFaces,
+  stackCss,
+  stackVar,
+} from './fontStacks';
 
 const root = () => document.createElement('div');
 
@@ -73,6 +82,27 @@ describe('fitting at start-up', () => {
     await vi.advanceTimersByTimeAsync(1000);
     await fitted;
     expect(el.style.length).toBe(0);
+    expect(warn).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("the first frame's faces", () => {
+  it('are each loaded for Latin text before the first layout', async () => {
+    const load = vi.fn(async () => []);
+    await loadFirstFaces({ load });
+    expect(load.mock.calls).toEqual(FIRST_FACES.map((face) => [face, 'Ha']));
+    expect(FIRST_FACES).toContain('700 16px Inter');
+  });
+
+  it.each([
+    ['a face that fails', () => Promise.reject(new Error('bad font'))],
+    ['a load that never ends', () => new Promise<FontFace[]>(() => undefined)],
+  ])('let the start go on past %s', async (_, load) => {
+    vi.useFakeTimers();
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const loaded = loadFirstFaces({ load }, 1000);
+    await vi.advanceTimersByTimeAsync(1000);
+    await loaded;
     expect(warn).toHaveBeenCalledTimes(1);
   });
 });

@@ -52,6 +52,19 @@ export function fittedStacks(installed: readonly string[]): Record<StackName, st
   return { sans: fit(FONT_STACKS.sans), mono: fit(FONT_STACKS.mono), kbd: fit(FONT_STACKS.kbd) };
 }
 
+/** What `work` answers, or a rejection once `limitMs` pass without an answer. */
+async function within<T>(work: Promise<T>, limitMs: number): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`no answer in ${limitMs} ms`)), limitMs);
+  });
+  try {
+    return await Promise.race([work, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 /**
  * Asks which families are installed and sets the fitted stacks on `root`. When the answer fails, or takes
  * longer than `limitMs`, the stacks stay whole: slower to lay out, drawn the same, and the start goes on.
@@ -62,18 +75,31 @@ export async function fitFontStacks(
   limitMs = 1000,
 ): Promise<void> {
   let answer: string[];
-  let timer: ReturnType<typeof setTimeout> | undefined;
   try {
-    const late = new Promise<never>((_, reject) => {
-      timer = setTimeout(() => reject(new Error(`no answer in ${limitMs} ms`)), limitMs);
-    });
-    answer = await Promise.race([installed(askedFamilies()), late]);
+    answer = await within(installed(askedFamilies()), limitMs);
   } catch (error) {
     console.warn('The installed fonts could not be asked; the type stacks stay whole:', error);
     return;
-  } finally {
-    clearTimeout(timer);
   }
   for (const [name, css] of Object.entries(fittedStacks(answer)))
     root.style.setProperty(`--font-${name}`, css);
+}
+
+/** The served faces the first frame draws in: Inter's Latin faces in the weights the views use, the display face. */
+export const FIRST_FACES = [
+  ...['400', '500', '600', '700'].map((weight) => `${weight} 16px Inter`),
+  '16px "Monument Extended"',
+];
+
+/**
+ * Loads the first frame's served faces before it is laid out. Otherwise it is laid out in the fallback
+ * families while they load (each looked up for every size and weight) and again once they are there.
+ * Settles when they are loaded, when one fails (the fallback draws it) or after `limitMs`.
+ */
+export async function loadFirstFaces(fonts: Pick<FontFaceSet, 'load'>, limitMs = 1000): Promise<void> {
+  try {
+    await within(Promise.all(FIRST_FACES.map((face) => fonts.load(face, 'Ha'))), limitMs);
+  } catch (error) {
+    console.warn('The interface faces were not loaded before the first frame:', error);
+  }
 }
