@@ -43,7 +43,7 @@ export function askedFamilies(): string[] {
 
 /**
  * Each stack without the families the machine lacks. A missing family draws nothing, but the webview looks
- * it up again for every size and weight it lays text out in, which made the first layout seconds long.
+ * it up again for every size and weight it lays text out in: close to half a second of the first layout.
  */
 export function fittedStacks(installed: readonly string[]): Record<StackName, string> {
   const has = new Set(installed.map((f) => f.toLowerCase()));
