@@ -4,6 +4,7 @@
 
 #include "core/guarded.hpp"
 #include "core/rendering.hpp"
+#include "core/web_memory.hpp"
 #include "scheme.hpp"
 #include "shortcuts.hpp"
 
@@ -58,7 +59,13 @@ void gtk_desktop::quit() {
 }
 
 WebKitWebContext* gtk_desktop::web_context() {
-    if (!m_web_context) m_web_context = g_ptr<WebKitWebContext>(webkit_web_context_new());
+    if (!m_web_context) {
+        g_unique<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free> memory(
+            webkit_memory_pressure_settings_new());
+        webkit_memory_pressure_settings_set_memory_limit(memory.get(), detail::web_memory_limit_mib());
+        m_web_context = g_ptr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(
+            g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory.get(), nullptr)));
+    }
     return m_web_context.get();
 }
 
