@@ -1,6 +1,6 @@
 // The deck's sounding source: made over the loaded buffer on its rate curve, started into the deck's
 // gains, held while a head has run out before the whole, and dropped with a short fall of its level.
-import { DECLICK, declickIn } from './gainMoves';
+import { DECLICK, SCHEDULE_LEAD, declickIn } from './gainMoves';
 import { armLoopDips, type DipsDeck } from './loopDips';
 import { disconnect, release } from './nodes';
 import type { PlayerParts } from './playerParts';
@@ -24,6 +24,7 @@ export type SourceDeck = Pick<
   | 'outgoingPlaysOut'
   | 'pausedAt'
   | 'playbackRate'
+  | 'quietFrom'
   | 'repeat'
   | 'source'
   | 'sourceEnded'
@@ -102,7 +103,11 @@ export function holdForWhole(p: SourceDeck): void {
 
 /** The sounding source goes, its level falling away over a few milliseconds. */
 export function dropSource(p: SourceDeck): void {
-  if (p.source) release(p.source, p.sourceGain, p.context().currentTime, DECLICK, p.later);
+  if (p.source) {
+    const now = p.context().currentTime;
+    release(p.source, p.sourceGain, now, DECLICK, p.later);
+    p.quietFrom = now + SCHEDULE_LEAD + DECLICK;
+  }
   p.source = undefined;
   p.sourceGain = undefined;
   p.wrapGain = undefined;

@@ -26,6 +26,19 @@ describe('loading', () => {
     expect(rig.events('time').length).toBe(3);
   });
 
+  it('starts a track loaded over a sounding one once that one has fallen silent, never over it', async () => {
+    const rig = await playing(60, (r) => (r.player.vinylStartTime = 0));
+    rig.step(5);
+    const old = rig.source();
+    const fall = param(rig.gain().gain);
+    await rig.player.load(track('a'), true);
+    const quiet = fall.events.at(-1)!.time + DECLICK;
+    expect(fall.valueAt(quiet)).toBeLessThan(0.02 * 0.85);
+    expect(old.stopAt).toBeGreaterThan(quiet);
+    expect(rig.source()).not.toBe(old);
+    expect(rig.source().started?.when).toBeCloseTo(quiet, 9);
+  });
+
   it('loads without playing unless asked', async () => {
     const rig = playerRig({ seconds: { a: 10 } });
     await rig.player.load(track('a'));

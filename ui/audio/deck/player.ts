@@ -103,6 +103,7 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
   fullDuration: number | undefined;
   /** The head ran out (or a seek went past it) before the whole arrived: the deck holds its position. */
   stalled = false;
+  quietFrom = 0;
   /** Called with a track's id and its guessed tempo, for the library to keep. */
   tempoFound: (trackId: string, bpm: number) => void = () => {};
 
@@ -187,7 +188,8 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
     // A head starts a moment ahead, so its source starts when its rate curve says: the whole's takeover is
     // placed by the position the curve gives, which then matches what is heard.
     const ctx = this.context();
-    this.resumeAt(this.fullDuration === undefined ? ctx.currentTime : soon(ctx), immediate);
+    const from = this.fullDuration === undefined ? ctx.currentTime : soon(ctx);
+    this.resumeAt(Math.max(from, this.quietFrom), immediate);
   }
 
   /** Starts from `pausedAt` at `at` on the audio clock and says so. */
@@ -210,6 +212,8 @@ export class MusicPlayer extends DeckQueue implements DeckPort, PlayerParts {
     if (this.repeat === 'one' || this.loopRegion) return;
     const asked = this.handover?.source === source || this.replacing.size > 0;
     this.stop();
+    // It played out: nothing of it is left to fall silent.
+    this.quietFrom = 0;
     if (!asked) this.advance(false);
   }
 

@@ -122,6 +122,11 @@ export interface PlayerParts {
   sourceEnded(source: AudioBufferSourceNode): void;
   source: AudioBufferSourceNode | undefined;
   sourceGain: GainNode | undefined;
+  /**
+   * When a dropped source has fallen silent on the audio clock: a start waits for it, so a track that
+   * replaces another is never heard over it.
+   */
+  quietFrom: number;
   /** The head ran out (or a seek went past it) before the whole arrived: the deck holds its position. */
   stalled: boolean;
   /** Stops at position 0; the track stays loaded. */
