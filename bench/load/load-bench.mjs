@@ -366,12 +366,14 @@ try {
     TRACK_SECONDS,
   );
   let peak = 0;
+  let peakAt = 0;
   const until = Date.now() + QUEUE_SECONDS * 1000;
   let nextPad = Date.now() + 20000;
   let nextLog = Date.now();
   const started = Date.now();
   while (Date.now() < until) {
-    peak = Math.max(peak, rssMiB(web));
+    const rss = rssMiB(web);
+    if (rss > peak) [peak, peakAt] = [rss, (Date.now() - started) / 1000];
     if (QUEUE_ONLY && Date.now() >= nextLog) {
       nextLog += 5000;
       const s = await app.run(() => {
@@ -432,7 +434,9 @@ try {
     console.log(
       `web process RSS ${mib(baseline)} before, after each of ${MEMORY_TRACKS} tracks: ${memory.map(mib).join(', ')}; 10 s later ${mib(afterTracks)}`,
     );
-  console.log(`peak RSS over a ${QUEUE_SECONDS / 60} min crossfaded queue with pads: ${mib(peak)}`);
+  console.log(
+    `peak RSS over a ${QUEUE_SECONDS / 60} min crossfaded queue with pads: ${mib(peak)}, ${peakAt.toFixed(0)} s in`,
+  );
   console.log(
     `exact silence of 5 ms or more inside the music: ${silences.length ? silences.map((s) => `${s.ms.toFixed(0)} ms at ${s.at.toFixed(1)} s`).join(', ') : 'none'}`,
   );

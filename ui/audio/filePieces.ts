@@ -9,8 +9,13 @@ export interface PieceReader {
   range(path: string, offset: number, length: number): Promise<Uint8Array>;
 }
 
-/** Small enough that one piece arriving stays well inside a frame's budget of the page's thread. */
-export const PIECE_BYTES = 1024 * 1024;
+/**
+ * Small enough that a piece's arrival never holds the page's thread past a frame, large enough that the
+ * round trip per piece does not bound the read: on a machine painting without a GPU, with a track
+ * playing, 1 MiB pieces read 20 MB/s, 4 MiB 37 MB/s with no longer gaps, 16 MiB 60 MB/s with gaps of
+ * up to 230 ms.
+ */
+export const PIECE_BYTES = 4 * 1024 * 1024;
 
 const asView = (answer: unknown, path: string): Uint8Array => {
   if (!ArrayBuffer.isView(answer)) throw new Error(`read_audio_file_range gave no bytes for ${path}`);

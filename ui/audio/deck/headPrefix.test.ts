@@ -55,6 +55,16 @@ describe('the head of a track', () => {
     expect(new Uint8Array(shaped.buffer, dataAt, 8)).toEqual(file.slice(dataAt, dataAt + 8));
   });
 
+  it("outlasts an hour-long WAV's whole as it was read and decoded beside a playing deck (31 s)", async () => {
+    const bytes = 3600 * 44100 * 4;
+    const probe = wav(1);
+    const dataAt = probe.length - 44100 * 4;
+    new DataView(probe.buffer).setUint32(dataAt - 4, bytes, true);
+    const head = (await planHead(probe, dataAt + bytes, 0, reader(probe)))!;
+    expect(head.duration).toBe(3600);
+    expect((head.end - dataAt) / (44100 * 4)).toBeGreaterThan(31);
+  });
+
   it('cuts an MP3 after its last whole frame, past an ID3 tag', async () => {
     const tag = [...text('ID3'), 4, 0, 0, 0, 0, 0, 20, ...new Array(20).fill(0)];
     const frames = Array.from({ length: 6000 }, (_, i) => frame(i % 3 === 0 ? 1 : 0));

@@ -29,12 +29,15 @@ const u32be = (b: Uint8Array, at: number) =>
 const u16le = (b: Uint8Array, at: number) => b[at] | (b[at + 1] << 8);
 const plain = (bytes: Uint8Array) => bytes.slice().buffer as ArrayBuffer;
 
+// Reading the file into the page, a MiB: measured while a track plays on a machine painting without a GPU.
+const READ_MS_PER_MIB = 30;
+
 /**
  * How long a head must be to outlast the reading and decoding of the whole file behind it: a guess from
  * the file's size and its format's decoding speed, doubled.
  */
 export function headSeconds(size: number, msPerMiB: number): number {
-  const wholeSec = ((size / 2 ** 20) * (msPerMiB + 10)) / 1000;
+  const wholeSec = ((size / 2 ** 20) * (msPerMiB + READ_MS_PER_MIB)) / 1000;
   return Math.min(MAX_HEAD_SECONDS, Math.max(MIN_HEAD_SECONDS, 2 * wholeSec));
 }
 
@@ -53,7 +56,8 @@ function wavPlan(probe: Uint8Array, size: number): HeadPlan | null {
       const start = at + 8;
       const dataBytes = Math.min(length, size - start);
       const duration = Math.floor(dataBytes / blockAlign) / rate;
-      const frames = Math.floor(headSeconds(size, 8) * rate);
+      // Decoding and the scrub of its samples: 25 ms a MiB, measured on an hour's file.
+      const frames = Math.floor(headSeconds(size, 25) * rate);
       const end = Math.min(start + frames * blockAlign, start + dataBytes - (dataBytes % blockAlign));
       return {
         end,

@@ -90,4 +90,49 @@ describe('the track preload', () => {
     expect(await preload.road('/music/a.mp3').head).toBeNull();
     expect(open).toHaveBeenCalledTimes(1);
   });
+
+  describe("a decoding ahead, beside the deck's own", () => {
+    /** An opener whose wholes are settled by hand, with the calls it was given. */
+    function handOpener() {
+      const settle = new Map<string, (b: AudioBuffer) => void>();
+      const open = vi.fn((url: string, _hint: number) => ({
+        head: Promise.resolve(null),
+        whole: new Promise<AudioBuffer>((r) => settle.set(url, r)),
+      }));
+      return { open, settle: (url: string) => settle.get(url)!(fakeTrackBuffer(1)) };
+    }
+    const turn = () => new Promise((r) => setTimeout(r, 0));
+
+    it("waits until the deck's track is decoded, then starts", async () => {
+      const { open, settle } = handOpener();
+      const preload = createTrackPreloader(undefined, new TrackCache(), open);
+      preload.road('/playing.wav', 300);
+      const next = preload('/next.wav');
+      await turn();
+      expect(open.mock.calls.map(([url]) => url)).toEqual(['/playing.wav']);
+      settle('/playing.wav');
+      await vi.waitFor(() => expect(open).toHaveBeenCalledWith('/next.wav', 0));
+      settle('/next.wav');
+      expect(await next).not.toBeNull();
+    });
+
+    it('starts at once, with its length, when the deck asks for it meanwhile', async () => {
+      const { open, settle } = handOpener();
+      const preload = createTrackPreloader(undefined, new TrackCache(), open);
+      preload.road('/playing.wav', 300);
+      const ahead = preload('/next.ogg');
+      const deck = preload.road('/next.ogg', 240);
+      await vi.waitFor(() => expect(open).toHaveBeenCalledWith('/next.ogg', 240));
+      settle('/next.ogg');
+      expect(await deck.whole).toBe(await ahead);
+      expect(open).toHaveBeenCalledTimes(2);
+    });
+
+    it('starts at once when the deck decodes nothing', async () => {
+      const { open } = handOpener();
+      const preload = createTrackPreloader(undefined, new TrackCache(), open);
+      void preload('/next.wav');
+      await vi.waitFor(() => expect(open).toHaveBeenCalledWith('/next.wav', 0));
+    });
+  });
 });

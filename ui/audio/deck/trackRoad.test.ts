@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { PieceReader } from '../filePieces';
+import { PIECE_BYTES, type PieceReader } from '../filePieces';
 import { MIN_HEAD_SECONDS } from './headPrefix';
 import { openTrackRoad, type RoadDeps } from './trackRoad';
 import { fakeTrackBuffer } from '../../testing/testAudio';
@@ -63,7 +63,7 @@ describe('the road of a track into sound', () => {
     let next = 0;
     for (const [offset, length] of [...reads].sort((a, b) => a[0] - b[0])) {
       expect(offset).toBe(next);
-      expect(length).toBeLessThanOrEqual(2 * 1024 * 1024);
+      expect(length).toBeLessThanOrEqual(PIECE_BYTES);
       next = offset + length;
     }
     expect(next).toBe(file.length);
