@@ -3,7 +3,7 @@
 //
 // On a private X server with a PulseAudio null sink, driven through WebDriver:
 // - the web process's resident memory after loading eleven different five-minute tracks in turn (the deck's
-//   cache keeps at most ten, and at most 320 MiB of decoded samples), and again once a backward scratch's
+//   cache keeps at most ten, and at most 224 MiB of decoded samples), and again once a backward scratch's
 //   reversed window of the loaded track has been made;
 // - `load(track, true)` (vinyl start off) to the first non-silent sample on the master bus, for a five-minute
 //   WAV and MP3, uncached (a path not read before) and cached (the same path again); `runs` of each (5).

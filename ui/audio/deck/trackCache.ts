@@ -1,9 +1,9 @@
 // The deck's table of decoded tracks: first stored, first out, bounded by a count and by decoded bytes.
 
 export const TRACK_CACHE_ENTRIES = 10;
-// Three five-minute tracks (the playing one, the next and one more): with the deck's buffers and the page
-// itself, the web process stays under 1 GB.
-export const TRACK_CACHE_BYTES = 320 * 1024 * 1024;
+// Two five-minute tracks at up to 48 kHz: the playing one and the next. A third (the one before) kept a
+// crossfaded queue's web process at 1.1-1.2 GB at its peaks, with the deck's buffers and the page itself.
+export const TRACK_CACHE_BYTES = 224 * 1024 * 1024;
 
 /** The decoded size of a buffer: four bytes per sample per channel. */
 export const decodedBytes = (buffer: Pick<AudioBuffer, 'length' | 'numberOfChannels'>): number =>
