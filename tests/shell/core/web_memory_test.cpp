@@ -2,6 +2,7 @@
 #include "core/web_memory.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -29,8 +30,10 @@ TEST(web_memory, the_machines_memory_and_never_less_than_webkits_default) {
     for (const auto& r : rows) EXPECT_EQ(web_memory_limit_mib(r.physical), r.limit) << r.physical;
 }
 
-TEST(web_memory, this_machine_gets_at_least_the_default) {
-    EXPECT_GE(web_memory_limit_mib(), 3072u);
+TEST(web_memory, this_machine_is_read_whole) {
+    const auto physical = static_cast<std::uint64_t>(sysconf(_SC_PHYS_PAGES)) *
+                          static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(web_memory_limit_mib(), web_memory_limit_mib(physical));
 }
 
 }  // namespace
