@@ -5,6 +5,7 @@
 //   node bench/load/load-bench.mjs --queue    the crossfaded queue alone, the deck's state logged as it goes
 //                                             (--queue-seconds=N for a shorter queue)
 //   node bench/load/load-bench.mjs --clicks   click to first sound alone (five-minute files, a few minutes)
+//   node bench/load/load-bench.mjs --long     the 60-minute WAV and MP3 loads alone
 //
 // It reports:
 // - click to first sound (the library's play of a track: `musicPlayer.load(track, true)`, vinyl start off)
@@ -34,6 +35,7 @@ const LONG_SECONDS = SMOKE ? 60 : 3600;
 const MEMORY_TRACKS = SMOKE ? 3 : 11;
 const QUEUE_ONLY = process.argv.includes('--queue');
 const CLICKS_ONLY = process.argv.includes('--clicks');
+const LONG_ONLY = process.argv.includes('--long');
 const queueArg = process.argv.find((a) => a.startsWith('--queue-seconds='));
 const QUEUE_SECONDS = queueArg ? Number(queueArg.split('=')[1]) : SMOKE ? 30 : 720;
 const RUNS = SMOKE ? 1 : 3;
@@ -68,7 +70,10 @@ function exactSilences(pcm, from, to) {
     // Zeros before the first sample heard are the lead-in of its window, not a silence.
     const begun = i - run * 4 > start;
     if (run >= 220 && begun)
-      out.push({ ms: (run / 44100) * 1000, at: (i - start) / BYTES_PER_SEC - run / 44100 });
+      out.push({
+        ms: (run / 44100) * 1000,
+        at: (i - start) / BYTES_PER_SEC - run / 44100,
+      });
   };
   for (let i = start; i + 4 <= end; i += 4) {
     if (pcm.readInt16LE(i) === 0 && pcm.readInt16LE(i + 2) === 0) run++;
@@ -83,6 +88,24 @@ function exactSilences(pcm, from, to) {
 }
 
 const ms = (xs) => xs.map((x) => (x === null ? 'not heard' : `${x.toFixed(0)}`)).join(', ');
+
+function printLong(quietPad, long) {
+  console.log(`pad 1 click to its tone, deck idle: ${ms(quietPad)} ms`);
+  for (const [kind, r] of Object.entries(long)) {
+    const heard = r.pads.filter((x) => x !== null);
+    const end = r.timedOut
+      ? `TIMED OUT: not done after ${LONG_LIMIT_MS / 1000} s`
+      : r.error
+        ? `FAILED: ${r.error}`
+        : `whole + peaks after ${(r.total / 1000).toFixed(1)} s`;
+    console.log(
+      `${kind} ${LONG_SECONDS / 60} min: sounding after ${r.sounding?.toFixed(0) ?? '-'} ms, ${end}; longest page gap ${r.longest.toFixed(0)} ms`,
+    );
+    console.log(
+      `  pad 1 during it (ms): ${ms(r.pads)}; worst ${heard.length ? Math.max(...heard).toFixed(0) : '-'} ms, ${r.pads.length - heard.length} not heard`,
+    );
+  }
+}
 
 function printClicks(anchor, timing) {
   console.log(
@@ -192,7 +215,7 @@ try {
   const anchor = [];
   const timing = {};
   // --queue: the queue alone, after nothing else was loaded.
-  if (!QUEUE_ONLY) {
+  if (!QUEUE_ONLY && !LONG_ONLY) {
     for (let r = 0; r < RUNS + 1; r++) {
       anchor.push(
         await toSound(() => {
@@ -301,6 +324,11 @@ try {
       });
       await app.run(() => window.__halvixDeck.musicPlayer.stop());
       long[kind] = { ...result, pads, timedOut };
+    }
+    if (LONG_ONLY) {
+      printLong(quietPad, long);
+      await cleanUp();
+      process.exit(0);
     }
 
     // Memory: in a program started afresh, so the hour-long tracks' buffers and garbage are not counted.
@@ -413,21 +441,7 @@ try {
   console.log(SMOKE ? 'SMOKE RUN (tiny inputs; figures are not the targets)' : 'full run');
   if (!QUEUE_ONLY) {
     printClicks(anchor, timing);
-    console.log(`pad 1 click to its tone, deck idle: ${ms(quietPad)} ms`);
-    for (const [kind, r] of Object.entries(long)) {
-      const heard = r.pads.filter((x) => x !== null);
-      const end = r.timedOut
-        ? `TIMED OUT: not done after ${LONG_LIMIT_MS / 1000} s`
-        : r.error
-          ? `FAILED: ${r.error}`
-          : `whole + peaks after ${(r.total / 1000).toFixed(1)} s`;
-      console.log(
-        `${kind} ${LONG_SECONDS / 60} min: sounding after ${r.sounding?.toFixed(0) ?? '-'} ms, ${end}; longest page gap ${r.longest.toFixed(0)} ms`,
-      );
-      console.log(
-        `  pad 1 during it (ms): ${ms(r.pads)}; worst ${heard.length ? Math.max(...heard).toFixed(0) : '-'} ms, ${r.pads.length - heard.length} not heard`,
-      );
-    }
+    printLong(quietPad, long);
   }
   const mib = (v) => `${v.toFixed(0)} MiB`;
   if (!QUEUE_ONLY)
