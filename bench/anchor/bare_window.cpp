@@ -1,7 +1,8 @@
 // The anchor of the frame-cost benchmarks: a bare GTK 4 window around one WebKitGTK view, nothing else.
-//   bare_window [--automation] [--page=static|draw]
+//   bare_window [--automation] [--page=static|draw|meter|frames]
 // "static" shows a page of text; "draw" redraws two waveform-sized canvases and a meter every frame;
-// "meter" redraws the meter alone (the least a frame can change).
+// "meter" redraws the meter alone (the least a frame can change); "frames" draws them once and then
+// asks for every frame, changing nothing (what animation frames alone cost).
 // With --automation a WebDriver session drives the view, as it drives the program's.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -33,10 +34,11 @@ function meter(c, level) {
   for (let i = 0; i < segs; i++) { g.fillStyle = i / segs < level ? (i > 20 ? '#ef4444' : '#22c55e') : '#1f2937';
     g.fillRect(0, c.height - (i + 1) * sh, c.width, sh - 1); }
 }
-const waves = !location.hash.includes('meter');
+const waves = location.hash === '', still = location.hash.includes('frames');
 let n = 0;
 (function frame() { n++; if (waves || n === 1) { wave(overview, n); wave(zoom, n * 4); }
-  meter(document.getElementById('meter'), 0.5 + 0.4 * Math.sin(n / 9)); requestAnimationFrame(frame); })();
+  if (!still || n === 1) meter(document.getElementById('meter'), 0.5 + 0.4 * Math.sin(n / 9));
+  requestAnimationFrame(frame); })();
 </script></body></html>)";
 
 struct options {
@@ -94,6 +96,9 @@ int main(int argc, char** argv) {
         else if (arg == "--page=meter") {
             opts.page = k_draw_page;
             opts.base = "about:blank#meter";
+        } else if (arg == "--page=frames") {
+            opts.page = k_draw_page;
+            opts.base = "about:blank#frames";
         } else if (arg == "--page=static")
             opts.page = k_static_page;
         else {
