@@ -1,12 +1,13 @@
 // Which way of painting costs least without a GPU, run by hand after `make build`:
 //   node bench/idle/renderers.mjs [seconds] [renderer...]
 //
-// For each GTK renderer (GSK_RENDERER: GTK's own choice, cairo, gl, or the ones named) and each WebKit mode
-// (compositing off, the program's choice without a GPU; compositing on, painting on the CPU), on one private
-// X server: the bare window drawing two canvases and a meter every frame, the bare window drawing the meter
-// alone (does the host redraw only what changed?), and the program playing a track with the transport panel
-// shown. Prints the CPU share of one core of the host, the web process and the X server over `seconds` (10),
-// the page's frame rate and the host's busiest threads. BENCH_SMOKE=1: cairo only, a second each.
+// For each GTK renderer (GSK_RENDERER unset, where the program picks its own and the bare window takes GTK's;
+// cairo, gl, or the ones named) and each WebKit mode (compositing off, the program's choice without a GPU;
+// compositing on, painting on the CPU), on one private X server: the bare window drawing two canvases and a
+// meter every frame, the bare window drawing the meter alone (does the host redraw only what changed?), and
+// the program playing a track with the transport panel shown. Prints the CPU share of one core of the host,
+// the web process and the X server over `seconds` (10), the page's frame rate and the host's busiest
+// threads. BENCH_SMOKE=1: cairo only, a second each.
 import { execFileSync } from 'node:child_process';
 import { freshProfile, launchApp, sleep, startDesktop, waitFor } from '../../tests/e2e/harness/native.mjs';
 import { webProcessPids } from '../../tests/e2e/harness/procs.mjs';

@@ -11,7 +11,7 @@ std::vector<std::pair<std::string, std::string>> software_rendering_env(bool has
     if (has_render_node) return out;
     for (const char* name : {"WEBKIT_DISABLE_COMPOSITING_MODE", "WEBKIT_SKIA_ENABLE_CPU_RENDERING"})
         if (!lookup(name)) out.emplace_back(name, "1");
-    if (!lookup("GSK_RENDERER")) out.emplace_back("GSK_RENDERER", "gl");
+    if (!lookup("GSK_RENDERER")) out.emplace_back("GSK_RENDERER", "cairo");
     return out;
 }
 

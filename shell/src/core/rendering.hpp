@@ -9,11 +9,12 @@ namespace shell::detail {
 
 // How WebKit draws the page on a machine without a GPU. With no render node Mesa's software GL is all there
 // is, and WebKit's compositor and GPU painting threads on it crash the web process now and then (the page
-// reloads and its sound stops); there the page is painted on the CPU and not composited. The window itself
-// is drawn with GTK's GL renderer on Mesa's software GL, whose drawing runs on its own threads: the cairo
-// renderer redraws the whole window on the main thread and pushes it to the X server every frame, so the
-// page, which waits for each frame to be taken, falls to a fraction of the display's rate. A variable the
-// user set stays as it is.
+// reloads and its sound stops); there the page is painted on the CPU and not composited. WebKit then hands
+// GTK each changed frame of the page as one whole image, so any renderer redraws the whole window for it.
+// GTK's cairo renderer does that for about half the CPU time of its GL renderer on Mesa's software GL
+// (which adds llvmpipe's threads to the same work); being drawn on the main thread, it takes frames at
+// about half the display's rate, enough for a deck's playhead and meters. A variable the user set stays
+// as it is.
 using env_lookup = std::function<const char*(const char*)>;
 
 // The variables to set, name and value, for a machine that has (or lacks) a GPU render node.

@@ -27,14 +27,14 @@ TEST(rendering, software_only_without_a_render_node_and_never_over_the_users_set
          {},
          {{"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
           {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"},
-          {"GSK_RENDERER", "gl"}}},
+          {"GSK_RENDERER", "cairo"}}},
         {false,
          {{"WEBKIT_DISABLE_COMPOSITING_MODE", "0"}},
-         {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}, {"GSK_RENDERER", "gl"}}},
+         {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}, {"GSK_RENDERER", "cairo"}}},
         {false,
          {{"WEBKIT_DISABLE_COMPOSITING_MODE", "0"},
           {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0"},
-          {"GSK_RENDERER", "cairo"}},
+          {"GSK_RENDERER", "gl"}},
          {}},
     };
     for (const auto& r : rows) {
