@@ -70,13 +70,15 @@ test('a killed web process is followed by the reloaded page with the notice, pad
   assert.equal(await app.run(() => document.querySelector('[data-restart-notice]')), null);
 });
 
-test('without a GPU render node the web process paints on the CPU and runs no compositor', async (t) => {
+test('without a GPU render node the page is painted on the CPU, uncomposited, in a cairo-drawn window', async (t) => {
   if (existsSync('/dev/dri') && readdirSync('/dev/dri').some((n) => n.startsWith('renderD')))
     return t.skip('this machine has a GPU render node');
   const [web] = webProcessPids(app.pid);
   const env = readFileSync(`/proc/${web}/environ`, 'utf8').split('\0');
   for (const name of ['WEBKIT_DISABLE_COMPOSITING_MODE', 'WEBKIT_SKIA_ENABLE_CPU_RENDERING'])
     assert.ok(env.includes(`${name}=1`), `${name}=1 in the web process's environment`);
+  // Inherited from the host, which draws its window with it.
+  assert.ok(env.includes('GSK_RENDERER=cairo'), "GTK's cairo renderer in the environment");
   // The page has drawn by now; a composited one would have its compositor and GPU painting threads.
   const threads = readdirSync(`/proc/${web}/task`).map((id) =>
     readFileSync(`/proc/${web}/task/${id}/comm`, 'utf8').trim(),
